@@ -1,0 +1,97 @@
+// Host for the running program.
+#include "host/QtHost.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QThread>
+#include <QTime>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kamre {
+
+QtHost::QtHost() { m_clock.start(); }
+
+void QtHost::sleepMs(int ms)
+{
+    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void QtHost::processEvents() { QCoreApplication::processEvents(); }
+
+std::int64_t QtHost::monotonicUs() { return m_clock.nsecsElapsed() / 1000; }
+
+double QtHost::secondsSinceMidnight()
+{
+    return QTime(0, 0).msecsTo(QTime::currentTime()) / 1000.0;
+}
+
+QDateTime QtHost::now() { return QDateTime::currentDateTime(); }
+
+QString QtHost::shortDate(const QDate& date)
+{
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+
+std::optional<QString> QtHost::environment(const QString& name)
+{
+    const QByteArray key = name.toLocal8Bit();
+    if (!qEnvironmentVariableIsSet(key.constData())) return std::nullopt;
+    return qEnvironmentVariable(key.constData());
+}
+
+MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButtons buttons,
+                             MsgIcon icon)
+{
+    QMessageBox box(m_parent);
+    box.setText(text);
+    box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
+    switch (icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::RetryCancel:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return MsgResult::Ok;
+    case QMessageBox::Retry: return MsgResult::Retry;
+    case QMessageBox::Yes: return MsgResult::Yes;
+    case QMessageBox::No: return MsgResult::No;
+    default: return MsgResult::Cancel;
+    }
+}
+
+QString QtHost::openFileName(const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, caption, dir, filter);
+}
+
+QString QtHost::saveFileName(const QString& caption, const QString& dir, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(m_parent, caption, dir, filter);
+}
+
+QString QtHost::browseFolder(const QString& caption, const QString& dir)
+{
+    return QFileDialog::getExistingDirectory(m_parent, caption, dir);
+}
+
+void QtHost::endProgram(int status)
+{
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+} // namespace kamre

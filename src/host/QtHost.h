@@ -1,0 +1,39 @@
+// Host implementation for the running program: real clock, real dialogs.
+#pragma once
+
+#include "host/Host.h"
+
+#include <QElapsedTimer>
+
+class QWidget;
+
+namespace kamre {
+
+class QtHost : public Host {
+public:
+    QtHost();
+    // Parent window for message boxes and dialogs (may be null).
+    void setDialogParent(QWidget* parent) { m_parent = parent; }
+
+    void sleepMs(int ms) override;
+    void processEvents() override;
+    std::int64_t monotonicUs() override;
+    double secondsSinceMidnight() override;
+    QDateTime now() override;
+    QString shortDate(const QDate& date) override;
+    std::optional<QString> environment(const QString& name) override;
+    MsgResult messageBox(const QString& text, const QString& title, MsgButtons buttons,
+                         MsgIcon icon) override;
+    QString openFileName(const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString browseFolder(const QString& caption, const QString& dir) override;
+    [[noreturn]] void endProgram(int status) override;
+
+private:
+    QElapsedTimer m_clock;
+    QWidget* m_parent = nullptr;
+};
+
+} // namespace kamre

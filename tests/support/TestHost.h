@@ -1,0 +1,81 @@
+// Host for tests: a virtual clock that only sleeps advance, scripted answers to message boxes
+// and dialogs, a record of every message, and an end of the program that a test can catch.
+#pragma once
+
+#include "host/Host.h"
+#include "sim/SimClock.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace kamre::test {
+
+// Thrown by TestHost::endProgram so that a test sees the program end instead of exiting.
+struct ProgramEnded {
+    int status;
+};
+
+struct ShownMessage {
+    QString text;
+    QString title;
+    MsgButtons buttons;
+    MsgIcon icon;
+};
+
+class TestHost : public Host, public sim::Clock {
+public:
+    // Virtual time starts at 10:00:00.000 on 18 December 2026.
+    TestHost();
+
+    void sleepMs(int ms) override;
+    void processEvents() override;
+    std::int64_t monotonicUs() override { return m_nowUs; }
+    double secondsSinceMidnight() override;
+    QDateTime now() override;
+    QString shortDate(const QDate& date) override;
+    std::optional<QString> environment(const QString& name) override;
+    MsgResult messageBox(const QString& text, const QString& title, MsgButtons buttons,
+                         MsgIcon icon) override;
+    QString openFileName(const QString&, const QString&, const QString&) override;
+    QString saveFileName(const QString&, const QString&, const QString&) override;
+    QString browseFolder(const QString&, const QString&) override;
+    [[noreturn]] void endProgram(int status) override;
+
+    // sim::Clock: the simulated instrument runs on the same virtual time.
+    std::int64_t nowUs() override { return m_nowUs; }
+    void sleepUs(std::int64_t us) override { advanceUs(us); }
+
+    void advanceUs(std::int64_t us) { m_nowUs += us > 0 ? us : 0; }
+    void advanceMs(std::int64_t ms) { advanceUs(ms * 1000); }
+
+    // Answers for the next message boxes, in order; without one the box answers Ok, or Cancel
+    // when it has no Ok button.
+    void queueAnswer(MsgResult r) { m_answers.push_back(r); }
+    void queueFileName(const QString& name) { m_fileNames.push_back(name); }
+    void setEnvironment(const QString& name, std::optional<QString> value);
+
+    // Called by every processEvents, so that a test can press a button in the middle of work.
+    std::function<void()> onProcessEvents;
+
+    const std::vector<ShownMessage>& messages() const { return m_messages; }
+    QStringList messageTexts() const;
+    void clearMessages() { m_messages.clear(); }
+    // Total virtual time slept, in milliseconds.
+    std::int64_t sleptMs() const { return m_sleptUs / 1000; }
+    int processEventsCalls() const { return m_processEventsCalls; }
+
+private:
+    std::int64_t m_nowUs = 0;
+    std::int64_t m_sleptUs = 0;
+    QDateTime m_origin;
+    std::deque<MsgResult> m_answers;
+    std::deque<QString> m_fileNames;
+    std::map<QString, std::optional<QString>> m_env;
+    std::vector<ShownMessage> m_messages;
+    int m_processEventsCalls = 0;
+};
+
+} // namespace kamre::test
