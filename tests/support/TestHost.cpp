@@ -1,12 +1,12 @@
 // Test host: virtual time and scripted user.
 #include "TestHost.h"
 
-#include <QTimeZone>
+
 
 namespace kamre::test {
 
 TestHost::TestHost()
-    : m_origin(QDate(2026, 12, 18), QTime(10, 0, 0), QTimeZone::UTC)
+    : m_origin(QDate(2026, 12, 18), QTime(10, 0, 0), Qt::UTC)
 {
 }
 
