@@ -1,0 +1,128 @@
+// Plain and acknowledged command sends, the link test and the quiet wait.
+#include "device/DeviceLink.h"
+
+#include "device/Transport.h"
+#include "host/Host.h"
+#include "util/Rounding.h"
+
+namespace kamre {
+
+namespace {
+constexpr int kExitFatal = 1;
+}
+
+DeviceLink::DeviceLink(Transport& transport, Host& host, LinkState& state)
+    : m_transport(transport), m_host(host), m_state(state)
+{
+}
+
+void DeviceLink::record(UsbStatus status)
+{
+    // Statuses are small numbers; anything that would not fit 16 bits is still a failure.
+    m_state.deviceStatus = (status >= -32768 && status <= 32767)
+                               ? static_cast<std::int16_t>(status)
+                               : static_cast<std::int16_t>(kUsbFailure);
+}
+
+void DeviceLink::sendPacket(std::int16_t command)
+{
+    const auto packet = buildPacket(command, m_state.cmdParams);
+    if (!packet) {
+        m_host.messageBox(QStringLiteral("Overflow") + QStringLiteral("CommSendString Error  '") +
+                              QStringLiteral("'.") + QStringLiteral("\n"),
+                          QStringLiteral("Error"), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    std::uint32_t written = 0;
+    record(m_transport.write(m_state.deviceHandle, packet->data(), 8, &written));
+    if (m_state.deviceStatus != kUsbSuccess) {
+        m_host.messageBox(QStringLiteral("Error finding TLX2B device. Aborting application."),
+                          QString(), MsgButtons::Ok, MsgIcon::Critical);
+        m_host.endProgram(kExitFatal);
+    }
+}
+
+bool DeviceLink::sendCommand(std::int16_t command, std::int16_t& tries, std::int32_t timeoutMs,
+                             const QString& label)
+{
+    const auto t = static_cast<std::uint32_t>(timeoutMs < 0 ? 0 : timeoutMs);
+    record(m_transport.setTimeouts(t, t));
+    do {
+        tries = wrap16(std::int32_t(tries) - 1);
+        std::uint8_t reply = 0;
+        flushBoth();
+        sendPacket(command);
+        m_host.sleepMs(20);
+        readBytes(&reply, 1);
+        if (m_state.deviceStatus == kUsbSuccess && reply == kAck) return true;
+    } while (tries > 0);
+
+    if (m_state.deviceStatus == kUsbReadTimedOut)
+        m_host.messageBox(label + QStringLiteral("Comm timed out"), QString(), MsgButtons::Ok,
+                          MsgIcon::Critical);
+    else
+        m_host.messageBox(label + QStringLiteral("CommError"), QString(), MsgButtons::Ok,
+                          MsgIcon::Critical);
+    m_host.messageBox(QStringLiteral("Error Sending Data."), QString(), MsgButtons::Ok,
+                      MsgIcon::Critical);
+    return false;
+}
+
+bool DeviceLink::pingDevice()
+{
+    auto& p = m_state.cmdParams;
+    p[1] = 0;
+    p[2] = 0;
+    p[3] = 1;
+    p[4] = 0;
+    p[5] = 255;
+    record(m_transport.setTimeouts(1000, 1000));
+    std::uint8_t reply = 0;
+    int attempts = 0;
+    for (;;) {
+        ++attempts;
+        if (attempts > 3) {
+            record(m_transport.close(m_state.deviceHandle));
+            return false;
+        }
+        flushBoth();
+        sendPacket(kCmdSetTrigger);
+        m_host.sleepMs(20);
+        reply = 0;
+        readBytes(&reply, 1);
+        if (m_state.deviceStatus != kUsbReadTimedOut) break;
+    }
+    if (reply == kAck) return true;
+    m_host.messageBox(QStringLiteral("Buffer(0) <> 6"), QString(), MsgButtons::Ok,
+                      MsgIcon::Critical);
+    return false;
+}
+
+void DeviceLink::waitRxSettle()
+{
+    std::uint32_t previous = 0;
+    for (int i = 0; i < 40; ++i) {
+        m_host.sleepMs(100);
+        const std::uint32_t now = bytesWaiting();
+        if (now == previous) return;
+        previous = now;
+    }
+}
+
+std::uint32_t DeviceLink::readBytes(void* dst, std::uint32_t n)
+{
+    std::uint32_t got = 0;
+    record(m_transport.read(m_state.deviceHandle, dst, n, &got));
+    return got > n ? n : got;
+}
+
+std::uint32_t DeviceLink::bytesWaiting()
+{
+    std::uint32_t n = 0, queueStatus = 0;
+    record(m_transport.checkRxQueue(m_state.deviceHandle, &n, &queueStatus));
+    return n;
+}
+
+void DeviceLink::flushBoth() { record(m_transport.flushBuffers(m_state.deviceHandle, true, true)); }
+
+} // namespace kamre

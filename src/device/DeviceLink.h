@@ -1,0 +1,55 @@
+// The device link: plain and acknowledged sends, the start-up link test and the wait until
+// the instrument has stopped sending. All of it blocks the window thread.
+#pragma once
+
+#include "device/LinkState.h"
+#include "device/Packets.h"
+
+#include <QString>
+
+namespace kamre {
+
+class Host;
+class Transport;
+
+class DeviceLink {
+public:
+    DeviceLink(Transport& transport, Host& host, LinkState& state);
+
+    Transport& transport() { return m_transport; }
+    Host& host() { return m_host; }
+    LinkState& state() { return m_state; }
+
+    // Records a library status in deviceStatus (kept in 16 bits).
+    void record(UsbStatus status);
+
+    // Builds the packet from cmdParams and writes it. A failed write ends the program after
+    // its message; a command or slot outside 0..255 is reported and nothing is written.
+    void sendPacket(std::int16_t command);
+
+    // Acknowledged send: decrements tries once per attempt (at least one attempt), waits up
+    // to timeoutMs for the 0x06. Reports failures with label-decorated messages; true when
+    // acknowledged.
+    bool sendCommand(std::int16_t command, std::int16_t& tries, std::int32_t timeoutMs,
+                     const QString& label);
+
+    // Start-up link test: command 8 with a harmless trigger set-up, up to three tries on
+    // time-outs only; closes the device after three time-outs.
+    bool pingDevice();
+
+    // Polls the receive queue every 100 ms until two polls agree, at most 40 times (4 s).
+    void waitRxSettle();
+
+    // Reads n bytes into dst, recording the status; returns the count read.
+    std::uint32_t readBytes(void* dst, std::uint32_t n);
+    // Asks how many bytes are waiting, recording the status.
+    std::uint32_t bytesWaiting();
+    void flushBoth();
+
+private:
+    Transport& m_transport;
+    Host& m_host;
+    LinkState& m_state;
+};
+
+} // namespace kamre
