@@ -141,7 +141,7 @@ DynamicLibrary::Function DynamicLibrary::function(const char* name, std::string*
         return nullptr;
     }
     // Between function pointer types; the caller casts back to the real signature.
-    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+    return reinterpret_cast<Function>(address);
 #else
     dlerror();
     void* address = dlsym(m_handle, name);
