@@ -3,6 +3,7 @@
 #pragma once
 
 #include "device/LinkState.h"
+#include "measure/MeasTypes.h"
 
 #include <QString>
 #include <array>
@@ -92,7 +93,8 @@ struct InstrumentState : LinkState,
                          TriggerState,
                          ScreenState,
                          DisplaySettings,
-                         CalibrationState {
+                         CalibrationState,
+                         MeasurementState {
 };
 
 } // namespace kamre

@@ -6,7 +6,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QVBoxLayout>
 
 namespace kamre {
 
@@ -40,14 +39,6 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
 }
 
 frmMain::~frmMain() = default;
-
-void frmMain::buildWindow()
-{
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->addWidget(cmbDevice);
-    setCentralWidget(central);
-}
 
 void frmMain::Form_Activate() { m_connection.connectDevice(st.scopeState); }
 

@@ -1,0 +1,363 @@
+// The timer-driven acquisition: state machine, set-up commands, point-by-point sweep and block
+// poll.
+#include "acquisition/SampleCodec.h"
+#include "acquisition/frmMain.h"
+
+#include "device/Transport.h"
+#include "host/Host.h"
+#include "util/Rounding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+namespace kamre {
+
+namespace {
+const QString kWaitingForTrigger = QStringLiteral("Waiting For TRIGGER");
+
+double textNumber(const QLineEdit* box) { return leadingNumber(box->text().toLatin1().constData()); }
+} // namespace
+
+void frmMain::setStatus(const QString& text, int r, int g, int b, bool repaintNow)
+{
+    textstatus->setText(text);
+    QPalette pal = textstatus->palette();
+    pal.setColor(QPalette::Base, QColor(r, g, b));
+    textstatus->setPalette(pal);
+    if (repaintNow) textstatus->repaint();
+}
+
+void frmMain::cmdstartsweep_Click()
+{
+    st.acqRunning = true;
+    st.scopeState = QStringLiteral("startscope");
+}
+
+void frmMain::cmdstop_Click()
+{
+    st.acqRunning = false;
+    st.scopeState = QStringLiteral("stoped");
+}
+
+void frmMain::Timer1_Timer()
+{
+    if (m_closing) return;
+    // The point-by-point sweep lets window events run, this timer's ticks among them. A tick
+    // that arrives while another tick's work is in progress does only the housekeeping.
+    ++m_tickDepth;
+    const bool nested = m_tickDepth > 1;
+    if (!nested) {
+        const QString state = st.scopeState;
+        if (state == QLatin1String("startscope")) {
+            setStatus(QStringLiteral("Setup..."), 192, 192, 255, true);
+            ch1vdiv_Click();
+            ch2vdiv_Click();
+            settriger();
+            st.tbOffsetCH1 = toInt32Even(textNumber(psofsetch1));
+            st.tbOffsetCH2 = toInt32Even(textNumber(psofsetch2));
+            st.scopeState = QStringLiteral("scope");
+            setscope8ghz();
+        } else if (state == QLatin1String("scope")) {
+            if (st.pointSweep) {
+                sdisplay1ghzt();
+                st.acqRunning = true;
+            } else {
+                st.scopeState = QStringLiteral("startscope");
+            }
+        } else if (state == QLatin1String("scopech1f")) {
+            sdisplaych(1);
+            st.acqRunning = true;
+        } else if (state == QLatin1String("scopech2f")) {
+            sdisplaych(2);
+            st.acqRunning = true;
+        } else if (state == QLatin1String("calibrationint")) {
+            if (onCalibrationStep) onCalibrationStep();
+        } else if (state == QLatin1String("changes") || state == QLatin1String("changes1")) {
+            st.scopeState = QStringLiteral("startscope");
+        } else if (state == QLatin1String("stoped")) {
+            setStatus(QStringLiteral("Stopped"), 255, 192, 192);
+        } else if (state == QLatin1String("idle")) {
+            setStatus(QStringLiteral("Idle"), 255, 255, 192);
+            cmdstartsweep_Click();
+        }
+    }
+    if (m_closing) {
+        --m_tickDepth;
+        return;
+    }
+
+    if (showTrigLine) {
+        if (trigLineMs > 0) {
+            trigLineMs -= 100;
+        } else {
+            trigLineMs = 0;
+            showTrigLine = false;
+        }
+    }
+
+    const QDateTime now = m_host.now();
+    lblDate->setText(m_host.shortDate(now.date()) + QStringLiteral(", ") +
+                     now.time().toString(QStringLiteral("HH:mm:ss")).left(5));
+
+    if (!nested) {
+        const bool on1 = ch1enable->isChecked(), on2 = ch2enable->isChecked();
+        const bool due = (on1 && on2 && st.dataValidCH1 && st.dataValidCH2) ||
+                         (on2 && !on1 && st.dataValidCH2) || (on1 && !on2 && st.dataValidCH1);
+        if (due) {
+            if (delayChanged) {
+                delayChanged = false;
+                st.acqDelayPtsCH1 = st.delayPtsCH1;
+                st.acqDelayPtsCH2 = st.delayPtsCH2;
+                refreshCH1(0);
+                refreshCH2(0);
+            }
+            showmeasurement();
+            draw(255);
+        }
+    }
+    --m_tickDepth;
+}
+
+void frmMain::settriger()
+{
+    auto& p = st.cmdParams;
+    std::int32_t timeout = toInt32Even(textNumber(trtout));
+    if (timeout < 10) timeout = 10;
+    if (timeout > 65535) timeout = 65535;
+
+    splitWord(st.trigLevel, p[1], p[2]);
+    p[3] = 0;
+    const bool positive = trigeredge->currentText() == QLatin1String("Positive");
+    const auto hyst = static_cast<std::int16_t>(shyst->value());
+    if (trigsource->currentText() == QLatin1String("TRIG1")) {
+        p[3] = positive ? 1 : 2;
+        p[4] = hyst;
+        p[5] = 255;
+    } else {
+        p[3] = positive ? 21 : 22;
+        p[5] = hyst;
+        p[4] = 255;
+    }
+    std::int16_t tries = 3;
+    bool ok = m_link.sendCommand(kCmdSetTrigger, tries, 1000, QStringLiteral(" SETTRIG "));
+    if (ok) {
+        m_host.sleepMs(10);
+        splitWord(timeout, p[1], p[2]);
+        tries = 3;
+        ok = m_link.sendCommand(kCmdSetTriggerTimeout, tries, 1000, QStringLiteral(" SETTTO "));
+    }
+    if (!ok) m_host.messageBox(QStringLiteral("error set triger"));
+}
+
+void frmMain::setscope8ghz()
+{
+    auto& p = st.cmdParams;
+    splitLong(st.tbOffsetCH1, p[1], p[2], p[3], p[4]);
+    std::int16_t tries = 3;
+    bool ok = m_link.sendCommand(kCmdSetOffsetCH1, tries, 1000,
+                                 QStringLiteral(" set time base offset ch1 "));
+    if (ok) {
+        m_host.sleepMs(20);
+        splitLong(st.tbOffsetCH2, p[1], p[2], p[3], p[4]);
+        tries = 3;
+        ok = m_link.sendCommand(kCmdSetOffsetCH2, tries, 1000,
+                                QStringLiteral(" set time base offset ch2 "));
+    }
+    if (ok) {
+        m_host.sleepMs(1);
+        st.tbResolution = toInt32Even(st.stepPs);
+        if (st.tbResolution == 0) st.tbResolution = 1;
+        splitLong(st.tbResolution, p[1], p[2], p[3], p[4]);
+        tries = 3;
+        ok = m_link.sendCommand(kCmdSetResolution, tries, 1000,
+                                QStringLiteral(" set time base resolution "));
+    }
+    if (!ok) {
+        m_host.messageBox(QStringLiteral("Error setting scope"));
+        return;
+    }
+    if (st.pointSweep) return;
+
+    m_link.flushBoth();
+    m_host.sleepMs(2);
+    splitWord(650, p[1], p[2]);
+    p[3] = average->isChecked() ? 1 : 0;
+    p[4] = adcspeed->isChecked() ? 1 : 0;
+    p[5] = 1;
+    st.scopeState = QStringLiteral("scopech1f");
+    if (!ch1enable->isChecked() && ch2enable->isChecked()) {
+        p[5] = 2;
+        st.scopeState = QStringLiteral("scopech2f");
+    }
+    m_link.sendPacket(kCmdReadBlock);
+    st.rxPrevCount = 0;
+}
+
+void frmMain::trigposupdate()
+{
+    const std::int32_t delay = toInt32Even(textNumber(delaytrttdis));
+    // Before the first time base is applied the step is still 0; the mark then stays left.
+    double x = st.stepPs != 0.0 ? 32.0 - delay / st.stepPs : 32.0;
+    if (x > 672) x = 672;
+    if (x < 32) x = 32;
+    ltp2->move(toInt32Even(x), ltp2->y());
+}
+
+void frmMain::storePoint(int channel, int i, std::int16_t code)
+{
+    const auto idx = static_cast<std::size_t>(i);
+    if (channel == 1) {
+        const StoredSample s = storeSample(code, invert1->isChecked(), st.softOffsetCH1,
+                                           st.rangeFactorCH1, st.inputFactorCH1);
+        st.samplesCH1[idx] = s.code;
+        st.mvCH1[idx] = s.mv;
+    } else {
+        const StoredSample s = storeSample(code, invert2->isChecked(), st.softOffsetCH2,
+                                           st.rangeFactorCH2, st.inputFactorCH2);
+        st.samplesCH2[idx] = s.code;
+        st.mvCH2[idx] = s.mv;
+    }
+}
+
+void frmMain::sdisplay1ghzt()
+{
+    const double start = m_host.secondsSinceMidnight();
+    const bool on1 = ch1enable->isChecked(), on2 = ch2enable->isChecked();
+    enum { None, Ch1, Ch2, Both } const mode = on1 && on2 ? Both : on1 ? Ch1 : on2 ? Ch2 : None;
+
+    int i = 1;
+    if (mode != None) {
+        m_link.flushBoth();
+        for (i = 1; i <= 640; ++i) {
+            m_host.processEvents();
+            // A close during the events ends the sweep at once: the device is gone.
+            if (m_closing) return;
+            if (st.scopeState != QLatin1String("scope")) break;
+
+            const PointDelay d = pointDelay(i, st.stepPs);
+            auto readPoint = [&](bool ch2Request) -> std::optional<std::int16_t> {
+                pointDelaySlots(d, ch2Request, st.cmdParams);
+                m_link.sendPacket(kCmdReadPoint);
+                std::uint8_t reply[2] = {0, 0};
+                m_link.readBytes(reply, 2);
+                if (st.deviceStatus != kUsbSuccess) return std::nullopt;
+                return sampleCode(reply[0], reply[1], kPointHighLimit);
+            };
+
+            const auto first = readPoint(mode == Ch2);
+            if (!first) return;
+            storePoint(mode == Ch2 ? 2 : 1, i, *first);
+            if (*first == kNoTriggerPoint) {
+                setStatus(kWaitingForTrigger, 255, 224, 192);
+                return;
+            }
+            if (mode == Both) {
+                const auto second = readPoint(true);
+                if (!second) return;
+                storePoint(2, i, *second);
+                if (*second == kNoTriggerPoint) {
+                    setStatus(kWaitingForTrigger, 255, 224, 192);
+                    return;
+                }
+            }
+            refreshCH1(static_cast<std::int16_t>(i));
+            refreshCH2(static_cast<std::int16_t>(i));
+
+            if (i == 1) {
+                setStatus(QStringLiteral("Running"), 192, 255, 192, true);
+            } else {
+                const auto elapsedMs =
+                    static_cast<std::int64_t>((m_host.secondsSinceMidnight() - start) * 1000.0);
+                if (elapsedMs == 500) setStatus(QStringLiteral("Getting Data"), 255, 255, 192, true);
+            }
+            if (mode == Ch1 || mode == Both) {
+                currentPoint = static_cast<std::int16_t>(i);
+                if (mode == Both) st.dataValidCH1 = st.dataValidCH2 = true;
+                draw(255);
+            }
+        }
+    }
+
+    if (mode == Ch1) st.dataValidCH1 = true;
+    if (mode == Ch2) {
+        st.dataValidCH2 = true;
+        currentPoint = static_cast<std::int16_t>(i);
+        draw(255);
+    }
+    movepersistance();
+    makemeasurement();
+}
+
+void frmMain::sdisplaych(std::int16_t channel)
+{
+    const std::uint32_t q = m_link.bytesWaiting();
+    const std::uint32_t blockBytes = 2u * std::uint32_t(st.blockPoints);
+    if (q < blockBytes) {
+        bool noTrigger = false;
+        if (std::int32_t(q) == st.rxPrevCount && q > 1) {
+            const std::uint32_t n = q < st.rxBuffer.size() ? q : std::uint32_t(st.rxBuffer.size());
+            const std::uint32_t got = m_link.readBytes(st.rxBuffer.data(), n);
+            if (got >= 2 &&
+                sampleCode(st.rxBuffer[got - 2], st.rxBuffer[got - 1], kBlockHighLimit) ==
+                    kNoTriggerBlock) {
+                setStatus(kWaitingForTrigger, 255, 224, 192);
+                noTrigger = true;
+            }
+        }
+        if (!noTrigger) {
+            st.rxPrevCount = static_cast<std::int32_t>(q);
+            if (q >= 2) return;
+            if (q > 0) m_link.readBytes(st.rxBuffer.data(), q);
+        }
+        restartBlock(channel);
+        return;
+    }
+
+    setStatus(QStringLiteral("Running"), 192, 255, 192);
+    const std::uint32_t got = m_link.readBytes(st.rxBuffer.data(), blockBytes);
+    // A block that did not arrive whole is not shown: its bytes would be stale or foreign.
+    // The channel is started again as after a missing trigger.
+    if (st.deviceStatus != kUsbSuccess || got != blockBytes) {
+        restartBlock(channel);
+        return;
+    }
+    const std::vector<int> sampleOf = stretchBlock(st.stepFactor, st.blockPoints);
+    for (int k = 1; k <= st.blockPoints; ++k) {
+        const auto j = static_cast<std::size_t>(2 * sampleOf[static_cast<std::size_t>(k)]);
+        storePoint(channel, k, sampleCode(st.rxBuffer[j], st.rxBuffer[j + 1], kBlockHighLimit));
+        if (channel == 1)
+            refreshCH1(static_cast<std::int16_t>(k));
+        else
+            refreshCH2(static_cast<std::int16_t>(k));
+    }
+    movepersistance();
+    if (channel == 1) {
+        if (ch2enable->isChecked()) st.scopeState = QStringLiteral("scopech2f");
+        st.dataValidCH1 = true;
+    } else {
+        if (ch1enable->isChecked()) st.scopeState = QStringLiteral("scopech1f");
+        st.dataValidCH2 = true;
+    }
+    restartBlock(channel);
+}
+
+void frmMain::restartBlock(std::int16_t channel)
+{
+    auto& p = st.cmdParams;
+    m_host.sleepMs(1);
+    m_link.flushBoth();
+    splitWord(st.blockPoints, p[1], p[2]);
+    p[3] = average->isChecked() ? 1 : 0;
+    p[4] = adcspeed->isChecked() ? 1 : 0;
+    p[5] = channel;
+    if (st.scopeState == QLatin1String("scopech2f") && ch2enable->isChecked()) p[5] = 2;
+    if (st.scopeState == QLatin1String("scopech1f") && ch1enable->isChecked()) p[5] = 1;
+    m_link.sendPacket(kCmdReadBlock);
+    st.rxPrevCount = 0;
+    makemeasurement();
+}
+
+} // namespace kamre

@@ -1,0 +1,35 @@
+// Picks the transport once at start: the simulated instrument, or the vendor library loaded at
+// run time, optionally wrapped by the protocol trace.
+#pragma once
+
+#include "device/Transport.h"
+
+#include <QString>
+#include <memory>
+
+namespace kamre {
+
+class Host;
+
+struct TransportOptions {
+    bool simulate = false;
+    QString usbLibrary; // empty: the library's platform name
+    QString traceFile;  // empty: no trace
+};
+
+class TransportChoice {
+public:
+    TransportChoice(const TransportOptions& options, Host& host);
+    ~TransportChoice();
+    Transport& transport() { return *m_top; }
+    // Why the vendor library could not be used; empty when it loaded or is not used.
+    const QString& loadError() const { return m_loadError; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    Transport* m_top = nullptr;
+    QString m_loadError;
+};
+
+} // namespace kamre

@@ -1,0 +1,65 @@
+// The program: command line, choice of transport, the main window.
+#include "acquisition/InstrumentState.h"
+#include "acquisition/frmMain.h"
+#include "app/TransportChoice.h"
+#include "host/QtHost.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kamre"));
+    QApplication::setOrganizationName(QStringLiteral("orlix"));
+    QApplication::setApplicationVersion(QStringLiteral("1.6"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Front panel of the two-channel equivalent-time sampling oscilloscope."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                      QStringLiteral("Use the built-in simulated instrument."));
+    const QCommandLineOption usbLibrary(QStringLiteral("usb-library"),
+                                        QStringLiteral("Load the vendor USB library from PATH."),
+                                        QStringLiteral("PATH"));
+    const QCommandLineOption traceProtocol(
+        QStringLiteral("trace-protocol"),
+        QStringLiteral("Append every call to the USB library, with time stamps and bytes in hex, "
+                       "to FILE."),
+        QStringLiteral("FILE"));
+    parser.addOption(simulate);
+    parser.addOption(usbLibrary);
+    parser.addOption(traceProtocol);
+    parser.process(app); // unknown options: message and exit status 1
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "kamre: unexpected argument '%s'\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return 1;
+    }
+    if (parser.isSet(simulate) && parser.isSet(usbLibrary)) {
+        std::fprintf(stderr, "kamre: --simulate and --usb-library exclude each other\n");
+        return 1;
+    }
+
+    kamre::QtHost host;
+    kamre::TransportOptions options;
+    options.simulate = parser.isSet(simulate);
+    options.usbLibrary = parser.value(usbLibrary);
+    options.traceFile = parser.value(traceProtocol);
+    kamre::TransportChoice transport(options, host);
+
+    static kamre::InstrumentState state; // one record for the whole run
+    kamre::frmMain window(state, transport.transport(), host);
+    host.setDialogParent(&window);
+    if (!transport.loadError().isEmpty())
+        host.messageBox(transport.loadError(), QStringLiteral("kamre"), kamre::MsgButtons::Ok,
+                        kamre::MsgIcon::Critical);
+    QObject::connect(&window, &kamre::frmMain::programEnded, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    window.Form_Load();
+    return app.exec();
+}
