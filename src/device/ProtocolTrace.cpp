@@ -86,9 +86,9 @@ std::unique_ptr<ProtocolTrace> ProtocolTrace::create(std::unique_ptr<Transport>&
         if (error) {
             const int code = errno;
             const std::u8string name = file.u8string();
-            *error = "The protocol trace file " + std::string(name.begin(), name.end()) +
-                     " could not be opened: " +
-                     (code != 0 ? std::strerror(code) : "reason unknown");
+            *error =
+                "The protocol trace file " + std::string(name.begin(), name.end()) +
+                " could not be opened: " + (code != 0 ? std::strerror(code) : "reason unknown");
         }
         return nullptr;
     }
@@ -107,16 +107,14 @@ std::unique_ptr<ProtocolTrace> ProtocolTrace::create(std::unique_ptr<Transport>&
 
 ProtocolTrace::ProtocolTrace(std::unique_ptr<Transport> inner, std::FILE* file, ClockMs clockMs)
     : m_inner(std::move(inner)), m_file(file), m_clockMs(std::move(clockMs))
-{
-}
+{}
 
 ProtocolTrace::~ProtocolTrace()
 {
     std::fclose(m_file);
 }
 
-void ProtocolTrace::writeLine(const std::string& call, UsbStatus status,
-                              const std::string& results)
+void ProtocolTrace::writeLine(const std::string& call, UsbStatus status, const std::string& results)
 {
     std::string line = std::to_string(static_cast<long long>(m_clockMs())) + " ms " + call +
                        " -> " + std::to_string(status) + results + '\n';
@@ -185,8 +183,8 @@ UsbStatus ProtocolTrace::write(DeviceHandle handle, const void* buffer, std::uin
 UsbStatus ProtocolTrace::setTimeouts(std::uint32_t readTimeoutMs, std::uint32_t writeTimeoutMs)
 {
     const UsbStatus status = m_inner->setTimeouts(readTimeoutMs, writeTimeoutMs);
-    writeLine("timeouts read=" + number(readTimeoutMs) + " write=" + number(writeTimeoutMs),
-              status, {});
+    writeLine("timeouts read=" + number(readTimeoutMs) + " write=" + number(writeTimeoutMs), status,
+              {});
     return status;
 }
 

@@ -43,8 +43,8 @@ public:
     // error receives "The protocol trace file <file> could not be opened: <reason>". Without a
     // clock the time is counted from this call on the system's steady clock.
     static std::unique_ptr<ProtocolTrace> create(std::unique_ptr<Transport>& inner,
-                                                 const std::filesystem::path& file,
-                                                 ClockMs clockMs, std::string* error);
+                                                 const std::filesystem::path& file, ClockMs clockMs,
+                                                 std::string* error);
     ~ProtocolTrace() override;
     ProtocolTrace(const ProtocolTrace&) = delete;
     ProtocolTrace& operator=(const ProtocolTrace&) = delete;

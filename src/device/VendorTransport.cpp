@@ -30,8 +30,7 @@ const char* VendorTransport::defaultLibraryName()
 #endif
 }
 
-std::unique_ptr<VendorTransport> VendorTransport::load(const std::string& path,
-                                                       std::string* error)
+std::unique_ptr<VendorTransport> VendorTransport::load(const std::string& path, std::string* error)
 {
     const std::string name = path.empty() ? std::string(defaultLibraryName()) : path;
 
@@ -83,8 +82,7 @@ std::unique_ptr<VendorTransport> VendorTransport::load(const std::string& path,
 VendorTransport::VendorTransport(DynamicLibrary library, std::string path,
                                  const Functions& functions)
     : m_library(std::move(library)), m_path(std::move(path)), m_fn(functions)
-{
-}
+{}
 
 UsbStatus VendorTransport::getNumDevices(std::uint32_t* numDevices)
 {
@@ -130,8 +128,7 @@ UsbStatus VendorTransport::setTimeouts(std::uint32_t readTimeoutMs, std::uint32_
     return m_fn.setTimeouts(readTimeoutMs, writeTimeoutMs);
 }
 
-UsbStatus VendorTransport::flushBuffers(DeviceHandle handle, bool flushTransmit,
-                                        bool flushReceive)
+UsbStatus VendorTransport::flushBuffers(DeviceHandle handle, bool flushTransmit, bool flushReceive)
 {
     return m_fn.flushBuffers(handle, flushTransmit ? 1 : 0, flushReceive ? 1 : 0);
 }

@@ -10,5 +10,6 @@ add_library(kamre_usb STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ProtocolTrace.h
   ${CMAKE_CURRENT_LIST_DIR}/ProtocolTrace.cpp)
 target_include_directories(kamre_usb PUBLIC ${PROJECT_SOURCE_DIR}/src)
+set_target_properties(kamre_usb PROPERTIES AUTOMOC OFF)
 target_link_libraries(kamre_usb PRIVATE ${CMAKE_DL_LIBS})
 target_link_libraries(kamre_core INTERFACE kamre_usb)

@@ -276,8 +276,11 @@ TEST_P(Discovery, FindsTheFirstMatchingDevice)
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(sim.baudRate(), 833000u);
         // Devices other than the opened one are never opened.
-        for (int i = 0; i < int(c.products.size()); ++i)
-            if (i != c.openedIndex) EXPECT_EQ(sim.devices()[std::size_t(i)].openAttempts, 0) << i;
+        for (int i = 0; i < int(c.products.size()); ++i) {
+            if (i != c.openedIndex) {
+                EXPECT_EQ(sim.devices()[std::size_t(i)].openAttempts, 0) << i;
+            }
+        }
     }
 }
 
