@@ -1,0 +1,284 @@
+// Level and crossing analysis of a sweep; the levels of one sweep come from the sweep before.
+#include "measure/Measurement.h"
+
+#include "acquisition/InstrumentState.h"
+#include "panel/EngFormat.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kamre {
+
+namespace {
+
+constexpr int histBins = 32; // bins 1..32; bin 0 is never filled and reads as zero
+
+// The edge finder: after a rising crossing the next falling one counts only once the signal
+// has been above the 90 % level, and the other way round with the 10 % level.
+enum class EdgeState { None, CrossPOS, AmpPOS, CrossNEG, AmpNEG };
+
+struct Histogram {
+    std::array<int, histBins + 1> count{};
+    std::array<double, histBins + 1> sum{};
+
+    // The most populated bin, the lowest on a tie, 0 when all are empty.
+    int mode() const
+    {
+        int best = 0;
+        for (int k = 1; k <= histBins; ++k)
+            if (count[k] > count[best]) best = k;
+        return best;
+    }
+    double mean(int k) const { return count[k] > 0 ? sum[k] / count[k] : 0.0; }
+};
+
+// Working state of one channel for one analysis.
+struct ChannelWork {
+    // Levels from the previous analysis.
+    double mid = 0, lo = 0, hi = 0;
+    std::array<double, histBins + 1> binLow{}, binHigh{}; // bin k: binLow[k] < v <= binHigh[k]
+
+    EdgeState state = EdgeState::None;
+    EdgeLists edges;
+    bool riseArmed = false, fallArmed = false;
+    double riseStart = 0, fallStart = 0;
+
+    double minimum = 10000, maximum = -10000, sum = 0, sumSq = 0;
+    Histogram upper, lower;
+};
+
+ChannelWork startChannel(const MeasRecord& prev)
+{
+    ChannelWork w;
+    const double vmax = prev[MeasVMax], vmin = prev[MeasVMin];
+    const double top = prev[MeasTop], base = prev[MeasBase];
+    w.mid = vmin + (vmax - vmin) / 2;
+    w.lo = base + 0.1 * (top - base);
+    w.hi = top - 0.1 * (top - base);
+    const double width = prev[MeasPeakToPeak] / histBins;
+    for (int k = 1; k <= histBins; ++k) {
+        w.binLow[k] = vmin + (k - 1) * width;
+        w.binHigh[k] = vmin + k * width;
+    }
+    // vmin + 32 * width is the previous maximum in exact arithmetic; take the maximum itself so
+    // that a point on it always lands in the top bin, whatever the rounding of the sum.
+    if (width > 0) w.binHigh[histBins] = vmax;
+    return w;
+}
+
+// Point index at which the step from p (point i - 1) to v (point i) passes level.
+double crossingTime(int i, double p, double v, double level)
+{
+    if (v == p) return i;
+    return (i - 1) + std::fabs(level - p) / std::fabs(v - p);
+}
+
+void addPoint(ChannelWork& w, int i, double v, double p)
+{
+    w.sum += v;
+    w.sumSq += v * v;
+    for (int k = 1; k <= histBins; ++k) {
+        if (w.binLow[k] < v && v <= w.binHigh[k]) {
+            Histogram& h = v > w.mid ? w.upper : w.lower;
+            ++h.count[k];
+            h.sum[k] += v;
+        }
+    }
+    if (v < w.minimum) w.minimum = v;
+    if (v > w.maximum) w.maximum = v;
+    if (i < 2) return;
+
+    EdgeLists& e = w.edges;
+    if (e.crossCount < maxCrossings || w.state == EdgeState::None) {
+        if (w.state == EdgeState::CrossPOS && v > w.hi)
+            w.state = EdgeState::AmpPOS;
+        else if (w.state == EdgeState::CrossNEG && v < w.lo)
+            w.state = EdgeState::AmpNEG;
+
+        if (v < w.mid && w.mid <= p &&
+            (w.state == EdgeState::None || w.state == EdgeState::AmpPOS)) {
+            if (e.crossCount < maxCrossings)
+                e.crossings[e.crossCount++] = -crossingTime(i, p, v, w.mid);
+            w.state = EdgeState::CrossNEG;
+        }
+        if (v > w.mid && w.mid >= p &&
+            (w.state == EdgeState::None || w.state == EdgeState::AmpNEG)) {
+            if (e.crossCount < maxCrossings)
+                e.crossings[e.crossCount++] = crossingTime(i, p, v, w.mid);
+            w.state = EdgeState::CrossPOS;
+        }
+    }
+
+    if (e.riseCount < maxEdgeTimes) {
+        if (p <= w.lo && w.lo < v) {
+            w.riseArmed = true;
+            w.riseStart = crossingTime(i, p, v, w.lo);
+        }
+        if (w.riseArmed && p <= w.hi && w.hi < v) {
+            e.rise[e.riseCount++] = w.riseStart;
+            e.rise[e.riseCount++] = crossingTime(i, p, v, w.hi);
+            w.riseArmed = false;
+        }
+    }
+    if (e.fallCount < maxEdgeTimes) {
+        if (v < w.hi && w.hi <= p) {
+            w.fallArmed = true;
+            w.fallStart = crossingTime(i, p, v, w.hi);
+        }
+        if (w.fallArmed && v < w.lo && w.lo <= p) {
+            e.fall[e.fallCount++] = w.fallStart;
+            e.fall[e.fallCount++] = crossingTime(i, p, v, w.lo);
+            w.fallArmed = false;
+        }
+    }
+}
+
+void finishLevels(const ChannelWork& w, MeasRecord& rec, MeasRecord& markA, MeasRecord& markB)
+{
+    const double top = w.upper.mean(w.upper.mode());
+    const double base = w.lower.mean(w.lower.mode());
+    rec[MeasTop] = top;
+    rec[MeasBase] = base;
+    rec[MeasMid] = w.mid;
+    rec[MeasVMax] = w.maximum;
+    rec[MeasVMin] = w.minimum;
+    rec[MeasPeakToPeak] = w.maximum - w.minimum;
+    rec[MeasAmplitude] = top - base;
+    rec[MeasMean] = w.sum / measPoints;
+    rec[MeasRms] = std::sqrt(w.sumSq / measPoints);
+
+    const auto both = [&](int field, double a, double b) {
+        markA[field] = a;
+        markB[field] = b;
+    };
+    both(MeasVMax, w.maximum, w.maximum);
+    both(MeasVMin, w.minimum, w.minimum);
+    both(MeasPeakToPeak, w.maximum, w.minimum);
+    both(MeasTop, top, top);
+    both(MeasBase, base, base);
+    both(MeasAmplitude, top, base);
+    both(MeasMean, rec[MeasMean], rec[MeasMean]);
+    both(MeasRms, rec[MeasRms], rec[MeasRms]);
+}
+
+void timeMarks(const EdgeLists& e, MeasRecord& markA, MeasRecord& markB)
+{
+    const double c0 = e.crossings[0], c1 = e.crossings[1], c2 = e.crossings[2];
+    const auto both = [&](int field, double a, double b) {
+        markA[field] = a;
+        markB[field] = b;
+    };
+    both(MeasPeriod, std::fabs(c0), std::fabs(c2));
+    if (c0 <= 0) {
+        both(MeasPulsePos, std::fabs(c1), std::fabs(c2));
+        both(MeasPulseNeg, std::fabs(c0), std::fabs(c1));
+    } else {
+        both(MeasPulsePos, std::fabs(c0), std::fabs(c1));
+        both(MeasPulseNeg, std::fabs(c1), std::fabs(c2));
+    }
+    both(MeasRiseTime, e.rise[0], e.rise[1]);
+    both(MeasFallTime, e.fall[0], e.fall[1]);
+}
+
+// Mean of (end - start) over the first whole-part-of(count / 2) pairs, -1 without a pair.
+double averagePairs(const std::array<double, maxEdgeTimes>& list, int count)
+{
+    count = std::clamp(count, 0, maxEdgeTimes);
+    if (count < 2) return -1;
+    double sum = 0;
+    for (int j = 1; j <= count - 1; j += 2) sum += list[j] - list[j - 1];
+    return sum / (count / 2);
+}
+
+QString timeText(double points, double ptsPerSecond, const QLocale& locale)
+{
+    return engFormat(points / ptsPerSecond, 4, locale) + QLatin1String("s");
+}
+
+} // namespace
+
+void avgTimes(MeasurementState& meas, int channel, const EdgeLists& edges)
+{
+    if (channel != 1 && channel != 2) return;
+    MeasRecord& rec = meas.measRec[channel - 1];
+
+    const int crossCount = std::clamp(edges.crossCount, 0, maxCrossings);
+    double posSum = 0, negSum = 0;
+    int posCount = 0, negCount = 0;
+    for (int j = 1; j <= crossCount - 1; ++j) {
+        const double d = std::fabs(edges.crossings[j]) - std::fabs(edges.crossings[j - 1]);
+        if (edges.crossings[j - 1] > 0) {
+            posSum += d;
+            ++posCount;
+        } else if (edges.crossings[j - 1] < 0) {
+            negSum += d;
+            ++negCount;
+        }
+    }
+    rec[MeasPulsePos] = posCount > 0 ? posSum / posCount : 0.0;
+    rec[MeasPulseNeg] = negCount > 0 ? negSum / negCount : 0.0;
+    rec[MeasRiseTime] = averagePairs(edges.rise, edges.riseCount);
+    rec[MeasFallTime] = averagePairs(edges.fall, edges.fallCount);
+}
+
+void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
+                   const QLocale& locale)
+{
+    for (int field :
+         {MeasVMax, MeasVMin, MeasTop, MeasBase, MeasAmplitude, MeasPeakToPeak, MeasRms, MeasMean})
+        text[field] = engFormat(rec[field] / 1000, 4, locale) + QLatin1String("V");
+
+    for (int field : {MeasPulsePos, MeasPulseNeg})
+        text[field] =
+            rec[field] <= 0 ? QStringLiteral("---") : timeText(rec[field], ptsPerSecond, locale);
+
+    for (int field : {MeasRiseTime, MeasFallTime}) {
+        if (rec[field] == 0)
+            text[field] = QStringLiteral("-inf-");
+        else if (rec[field] < 0)
+            text[field] = QStringLiteral("---");
+        else
+            text[field] = timeText(rec[field], ptsPerSecond, locale);
+    }
+
+    if (rec[MeasPulsePos] <= 0 || rec[MeasPulseNeg] <= 0) {
+        text[MeasPeriod] = QStringLiteral("---");
+        text[MeasFrequency] = QStringLiteral("---");
+        return;
+    }
+    const double period = rec[MeasPulsePos] + rec[MeasPulseNeg];
+    text[MeasPeriod] = timeText(period, ptsPerSecond, locale);
+    text[MeasFrequency] = engFormat(ptsPerSecond / period, 4, locale) + QLatin1String("Hz");
+    rec[MeasPeriod] = period;
+    rec[MeasFrequency] = 1 / period;
+}
+
+std::array<EdgeLists, 2> makemeasurement(MeasurementState& meas, bool check1, const MvSweep& mvCH1,
+                                         const MvSweep& mvCH2, double ptsPerSecond,
+                                         const QLocale& locale)
+{
+    if (!check1) return {};
+
+    std::array<ChannelWork, 2> work{startChannel(meas.measRec[measCH1]),
+                                    startChannel(meas.measRec[measCH2])};
+    const std::array<const MvSweep*, 2> mv{&mvCH1, &mvCH2};
+    for (int i = 1; i <= measPoints; ++i)
+        for (int ch = 0; ch < 2; ++ch) addPoint(work[ch], i, (*mv[ch])[i], (*mv[ch])[i - 1]);
+
+    for (int ch = 0; ch < 2; ++ch)
+        finishLevels(work[ch], meas.measRec[ch], meas.markPosA[ch], meas.markPosB[ch]);
+    avgTimes(meas, 1, work[measCH1].edges);
+    avgTimes(meas, 2, work[measCH2].edges);
+    for (int ch = 0; ch < 2; ++ch)
+        formatResults(meas.measText[ch], meas.measRec[ch], ptsPerSecond, locale);
+    for (int ch = 0; ch < 2; ++ch) timeMarks(work[ch].edges, meas.markPosA[ch], meas.markPosB[ch]);
+
+    return {work[measCH1].edges, work[measCH2].edges};
+}
+
+std::array<EdgeLists, 2> makemeasurement(InstrumentState& state, bool check1, const QLocale& locale)
+{
+    return makemeasurement(state, check1, state.mvCH1, state.mvCH2, state.ptsPerSecond, locale);
+}
+
+} // namespace kamre
