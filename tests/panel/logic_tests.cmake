@@ -1,0 +1,4 @@
+# Tests of the front panel's display-free arithmetic (kamre_panel_logic).
+foreach(part vertical timebase trigger wheel cursors)
+  kamre_add_test(${part}_logic_test SOURCES ${part}_logic_test.cpp LIBS kamre_panel_logic)
+endforeach()
