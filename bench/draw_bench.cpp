@@ -1,0 +1,151 @@
+// Cost of one full screen composition, as run after every point of a point-by-point sweep:
+// both channels with nine visible history rows, graticule, dotted cursors, level marks, the
+// trigger line and the sweep eraser.
+#include "display/ColorValue.h"
+#include "display/Screen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+namespace {
+
+using namespace kamre;
+
+struct Scene {
+    std::unique_ptr<InstrumentState> st = std::make_unique<InstrumentState>();
+    ScreenInputs in;
+    Screen screen{defaultPicW, defaultPicH};
+
+    explicit Scene(bool dots)
+    {
+        InstrumentState& s = *st;
+        s.displayReady = true;
+        s.scopeState = QStringLiteral("scope");
+        s.pointSweep = true;
+        s.screenLeft = 30;
+        s.screenTop = 20;
+        s.traceWidth = 1;
+        s.centerCodeCH1 = s.centerCodeCH2 = 2048;
+        s.pxPerCodeCH1 = s.pxPerCodeCH2 = 0.16; // "0.2V": 64 px per 400 codes
+        s.pxPerMvCH1 = s.pxPerMvCH2 = 0.32;
+        s.inputFactorCH1 = s.inputFactorCH2 = 1.0;
+        s.gndRowCH1 = s.gndRowCH2 = 256;
+        s.trigpos1 = 1900;
+        s.cursorMode = 5;
+        s.cursorChannel = 1;
+        s.intcr1vpos = 400;
+        s.intcr2vpos = 100;
+        s.intcr1hpos = 100;
+        s.intcr2hpos = 300;
+        // The default colours.
+        s.colorch1 = 65535;
+        s.colorch2 = 16768128;
+        s.colorbgnd = 0;
+        s.colorcursor = 16777215;
+        s.colorgrid = 6052956;
+        s.colordivbgnd = 0;
+        s.colorannos = 8421631;
+        s.persisttime = 9;
+        s.dataValidCH1 = s.dataValidCH2 = true;
+
+        in.ch1enable = in.ch2enable = true;
+        in.persist = true;
+        in.eyeon = dots;
+        in.gridenable = true;
+        in.Check1 = true;
+        in.chkMeasAnno = {true, false, false};
+        in.cmbMeas = {3, 0, 0}; // Vpp: level marks
+        in.annoTextCH1 = QStringLiteral("1.20V ");
+        in.annoTextCH2 = QStringLiteral("800mV ");
+        in.markCH1A = {1, 160, 639, 160};
+        in.markCH1B = {1, 352, 639, 352};
+        in.markCH2A = {1, 192, 639, 192};
+        in.markCH2B = {1, 320, 639, 320};
+        in.textstatus = QStringLiteral("Running");
+        in.trigsource = QStringLiteral("TRIG1");
+        in.showTrigLine = true;
+        in.ch1textPixelTop = 269;
+        in.ch2textPixelTop = 269;
+        screen.colorupdate(s, in);
+
+        // Ten sweeps of a sine on CH1 and a ramp-edged square on CH2, drifting a little from
+        // sweep to sweep with a little noise, so that the history rows differ.
+        unsigned noise = 12345;
+        for (int sweep = 0; sweep < 10; ++sweep) {
+            for (int i = 1; i <= 640; ++i) {
+                noise = noise * 1103515245u + 12345u;
+                const int jitter = static_cast<int>((noise >> 16) % 7) - 3;
+                const double phase = 2.0 * std::numbers::pi * (i + 3 * sweep) / 160.0;
+                s.samplesCH1[static_cast<std::size_t>(i)] =
+                    static_cast<std::int16_t>(2048 + std::lround(1200 * std::sin(phase)) + jitter);
+                const int t = (i + 2 * sweep) % 256;
+                const int level = t < 120   ? 900
+                                  : t < 128 ? 900 - (t - 120) * 225
+                                  : t < 248 ? -900
+                                            : -900 + (t - 248) * 225;
+                s.samplesCH2[static_cast<std::size_t>(i)] =
+                    static_cast<std::int16_t>(2048 + level + jitter);
+                screen.refreshCH1(s, static_cast<std::int16_t>(i));
+                screen.refreshCH2(s, static_cast<std::int16_t>(i));
+            }
+            if (sweep < 9) screen.movepersistance();
+        }
+    }
+};
+
+void drawMasked(benchmark::State& state, bool dots, std::uint8_t mask)
+{
+    Scene scene(dots);
+    std::int16_t point = 1;
+    for (auto _ : state) {
+        scene.in.currentPoint = point;
+        point = static_cast<std::int16_t>(point % 640 + 1);
+        const DrawResult r = scene.screen.draw(*scene.st, scene.in, mask);
+        benchmark::DoNotOptimize(r.drawn);
+        benchmark::DoNotOptimize(scene.screen.compDC().constBits());
+    }
+}
+
+void BM_draw255(benchmark::State& state)
+{
+    drawMasked(state, false, DrawAll);
+}
+void BM_draw255_dots(benchmark::State& state)
+{
+    drawMasked(state, true, DrawAll);
+}
+// Parts of the cost: the graticule copy alone, and CH1 alone.
+void BM_draw0(benchmark::State& state)
+{
+    drawMasked(state, false, 0);
+}
+void BM_draw1(benchmark::State& state)
+{
+    drawMasked(state, false, DrawCH1);
+}
+
+void BM_copyToPicture(benchmark::State& state)
+{
+    Scene scene(false);
+    scene.screen.draw(*scene.st, scene.in, DrawAll);
+    QImage picture(defaultPicW, defaultPicH, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    for (auto _ : state) {
+        scene.screen.copyToPicture(picture, *scene.st);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
+BENCHMARK(BM_draw255)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_dots)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_copyToPicture)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

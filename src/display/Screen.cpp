@@ -1,0 +1,111 @@
+// The screen: surfaces, colour update, graticule, composition and marker labels.
+#include "display/Screen.h"
+
+#include "display/Raster.h"
+#include "util/Rounding.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace kamre {
+
+namespace {
+
+double markerVolts(std::int32_t screenTop, std::int32_t labelTop, double pxPerMv)
+{
+    if (pxPerMv == 0.0) return 0.0;
+    // The label's arrow lies 7 pixels below its top.
+    return static_cast<double>((screenTop + centreRow) - (labelTop + 7)) / pxPerMv / 1000.0;
+}
+
+} // namespace
+
+MarkerLabels markerLabels(const InstrumentState& st, const ScreenInputs& in, int picW)
+{
+    MarkerLabels m;
+    m.ofsetch1 = markerVolts(st.screenTop, in.ch1textPixelTop, st.pxPerMvCH1);
+    m.ofsetch2 = markerVolts(st.screenTop, in.ch2textPixelTop, st.pxPerMvCH2);
+
+    const bool trig1 = in.trigsource == QLatin1String("TRIG1");
+    const bool trig2 = in.trigsource == QLatin1String("TRIG2");
+    if (trig1 || trig2) {
+        const std::int16_t level = trig1 ? st.trigpos1 : st.trigpos2;
+        const double pxPerCode = trig1 ? st.pxPerCodeCH1 : st.pxPerCodeCH2;
+        const double inputFactor = trig1 ? st.inputFactorCH1 : st.inputFactorCH2;
+        const std::int32_t labelTop = trig1 ? in.ch1textPixelTop : in.ch2textPixelTop;
+        const std::int32_t top =
+            toInt32Even((2048 - level) * 2 * pxPerCode * inputFactor + labelTop);
+        m.trigMarker = true;
+        m.trigertextTop = std::clamp(top, st.screenTop - 6, st.screenTop + 506);
+        m.trigertextLeft = picW - st.screenLeft + 1;
+        m.trlevelmv =
+            QString::number(toInt32Even((level - 2048) * inputFactor)) + QStringLiteral("mV");
+    }
+
+    m.ch1textLeft = st.screenLeft - in.chTextWidth - 1;
+    m.ch2textLeft = m.ch1textLeft;
+    return m;
+}
+
+Screen::Screen(int picW, int picH)
+    : m_picW(picW), m_picH(picH), m_surfaces(makeSurfaces(picW, picH))
+{}
+
+void Screen::ClearTrace(std::int16_t Channel)
+{
+    if (Channel != 1 && Channel != 2) return;
+    clearTrace(m_surfaces.traceDC[Channel == 1 ? 0 : 1], m_objects.brushBgnd);
+}
+
+void Screen::colorupdate(const InstrumentState& st, const ScreenInputs& in)
+{
+    m_objects = makeDrawingObjects(st);
+    m_traces.refreshCH1(st, 0);
+    m_traces.refreshCH2(st, 0);
+    m_traces.calcPersistColors(st);
+    ClearTrace(1);
+    ClearTrace(2);
+    makegrid(st, in);
+}
+
+void Screen::makegrid(const InstrumentState& st, const ScreenInputs& in)
+{
+    drawGrid(m_surfaces.gridDC, st, in.gridenable);
+}
+
+DrawResult Screen::draw(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask)
+{
+    DrawResult result;
+    if (drawSuppressed(st)) return result;
+    composeScreen(st, in, mask, m_traces, m_objects, m_surfaces);
+    result.drawn = true;
+    if (mask & DrawMarkerLabels) result.markerLabels = markerLabels(st, in, m_picW);
+    return result;
+}
+
+void Screen::copyToPicture(QImage& picture, const InstrumentState& st) const
+{
+    const QRect area(0, 0, graticuleWidth, graticuleHeight);
+    const QPoint at(st.screenLeft, st.screenTop);
+    const QImage::Format f = picture.format();
+    if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+        f == QImage::Format_ARGB32_Premultiplied) {
+        raster::copyRect(m_surfaces.compDC, area, picture, at);
+        return;
+    }
+    QPainter painter(&picture);
+    copyToPicture(painter, st);
+}
+
+void Screen::copyToPicture(QPainter& painter, const InstrumentState& st) const
+{
+    const QRect target(st.screenLeft, st.screenTop, graticuleWidth, graticuleHeight);
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(target.topLeft(), m_surfaces.compDC,
+                      QRect(0, 0, graticuleWidth, graticuleHeight));
+    painter.restore();
+}
+
+} // namespace kamre

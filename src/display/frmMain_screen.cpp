@@ -1,0 +1,155 @@
+// The main window's screen: trace buffers, persistence, composition and the labels around the
+// graticule. The pictures themselves are made by Screen; this file feeds it the controls.
+#include "acquisition/frmMain.h"
+
+#include "display/ColorValue.h"
+#include "panel/EngFormat.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace kamre {
+
+namespace {
+
+void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> background)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, toQColor(text));
+    pal.setColor(QPalette::Text, toQColor(text));
+    pal.setColor(QPalette::ButtonText, toQColor(text));
+    if (background) {
+        pal.setColor(QPalette::Window, toQColor(*background));
+        pal.setColor(QPalette::Base, toQColor(*background));
+        pal.setColor(QPalette::Button, toQColor(*background));
+    }
+    w->setPalette(pal);
+}
+
+} // namespace
+
+void frmMain::refreshCH1(std::int16_t index)
+{
+    m_screen.refreshCH1(st, index);
+}
+void frmMain::refreshCH2(std::int16_t index)
+{
+    m_screen.refreshCH2(st, index);
+}
+void frmMain::movepersistance()
+{
+    m_screen.movepersistance();
+}
+void frmMain::calcPersistColors()
+{
+    m_screen.calcPersistColors(st);
+}
+void frmMain::ClearTrace(std::int16_t Channel)
+{
+    m_screen.ClearTrace(Channel);
+}
+void frmMain::makegrid()
+{
+    m_screen.makegrid(st, screenInputs());
+}
+
+void frmMain::average_Click()
+{
+    avglabel->setVisible(average->isChecked());
+    if (st.acqRunning) {
+        st.scopeState = QStringLiteral("changes");
+        m_link.waitRxSettle();
+    }
+}
+
+void frmMain::gridenable_Click()
+{
+    makegrid();
+    draw(255);
+}
+
+ScreenInputs frmMain::screenInputs() const
+{
+    ScreenInputs in;
+    in.ch1enable = ch1enable->isChecked();
+    in.ch2enable = ch2enable->isChecked();
+    in.persist = persist->isChecked();
+    in.eyeon = eyeon->isChecked();
+    in.gridenable = gridenable->isChecked();
+    in.Check1 = Check1->isChecked();
+    for (std::size_t i = 0; i < 3; ++i) {
+        in.chkMeasAnno[i] = chkMeasAnno[i]->isChecked();
+        in.cmbMeas[i] = cmbMeas[i]->currentIndex();
+    }
+    // The marks follow the row where the annotated slot's results are shown.
+    if (panelModel.annotatedRow >= 0 && panelModel.annotatedRow < 3) {
+        const auto r = static_cast<std::size_t>(panelModel.annotatedRow);
+        in.annoTextCH1 = txtMeasCH1[r]->text();
+        in.annoTextCH2 = txtMeasCH2[r]->text();
+    } else {
+        in.annoTextCH1 = in.annoTextCH2 = QStringLiteral("--- ");
+    }
+    in.textstatus = textstatus->text();
+    in.trigsource = trigsource->currentText();
+    in.markCH1A = {marks.markCH1A.x1, marks.markCH1A.y1, marks.markCH1A.x2, marks.markCH1A.y2};
+    in.markCH1B = {marks.markCH1B.x1, marks.markCH1B.y1, marks.markCH1B.x2, marks.markCH1B.y2};
+    in.markCH2A = {marks.markCH2A.x1, marks.markCH2A.y1, marks.markCH2A.x2, marks.markCH2A.y2};
+    in.markCH2B = {marks.markCH2B.x1, marks.markCH2B.y1, marks.markCH2B.x2, marks.markCH2B.y2};
+    in.currentPoint = currentPoint;
+    in.showTrigLine = showTrigLine;
+    in.ch1textPixelTop = ch1text->y();
+    in.ch2textPixelTop = ch2text->y();
+    in.chTextWidth = ch1text->width();
+    return in;
+}
+
+void frmMain::draw(std::uint8_t mask)
+{
+    const DrawResult r = m_screen.draw(st, screenInputs(), mask);
+    if (!r.drawn) return;
+    if (r.markerLabels) {
+        const MarkerLabels& m = *r.markerLabels;
+        ofsetch1->setText(engFormat(m.ofsetch1, 3) + QStringLiteral("V"));
+        ofsetch2->setText(engFormat(m.ofsetch2, 3) + QStringLiteral("V"));
+        if (m.trigMarker) {
+            trlevelmv->setText(m.trlevelmv);
+            trigertext->move(m.trigertextLeft, m.trigertextTop);
+        }
+        ch1text->move(m.ch1textLeft, ch1text->y());
+        ch2text->move(m.ch2textLeft, ch2text->y());
+    }
+    m_screen.copyToPicture(Picture1->image(), st);
+    Picture1->update();
+}
+
+void frmMain::colorupdate()
+{
+    m_screen.colorupdate(st, screenInputs());
+    Picture1->image().fill(toQRgb(st.colorbgnd));
+    setColors(Picture1, st.colorcursor, st.colorbgnd);
+    setColors(picMeasure, st.colorgrid, st.colorbgnd);
+    for (QWidget* w : {static_cast<QWidget*>(ch1text), static_cast<QWidget*>(ch1vdiv)})
+        setColors(w, st.colorch1, st.colordivbgnd);
+    for (QWidget* w : {static_cast<QWidget*>(ch2text), static_cast<QWidget*>(ch2vdiv)})
+        setColors(w, st.colorch2, st.colordivbgnd);
+    for (QWidget* w : {ch1label, ch1vdivtext, lblHorDelay1})
+        setColors(w, st.colorch1, std::nullopt);
+    for (QWidget* w : {ch2label, ch2vdivtext, lblHorDelay2})
+        setColors(w, st.colorch2, std::nullopt);
+    for (QLabel* l : txtMeasCH1) setColors(l, st.colorch1, st.colordivbgnd);
+    for (QLabel* l : txtMeasCH2) setColors(l, st.colorch2, st.colordivbgnd);
+    for (QWidget* w : {static_cast<QWidget*>(trigertext), static_cast<QWidget*>(tdivtext),
+                       static_cast<QWidget*>(lblDate), static_cast<QWidget*>(lblC1),
+                       static_cast<QWidget*>(lblC2), static_cast<QWidget*>(centerfr),
+                       static_cast<QWidget*>(avglabel)})
+        setColors(w, st.colorcursor, std::nullopt);
+    for (QLabel* l : lblMeas) setColors(l, st.colorcursor, std::nullopt);
+    for (QLabel* l : lblAnnoMark) setColors(l, st.colorcursor, std::nullopt);
+    setColors(seltimediv, st.colorcursor, st.colordivbgnd);
+    picMeasure->update();
+}
+
+} // namespace kamre
