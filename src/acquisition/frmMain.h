@@ -1,14 +1,24 @@
 // The main window: the instrument's front panel. Its procedures keep the names the rest of the
-// program knows them by; they are defined in the files of the subsystems they belong to.
+// program knows them by; they are defined in the files of the subsystems they belong to:
+//   acquisition/frmMain*.cpp  construction, start-up, shut-down, timer and acquisition
+//   display/frmMain_screen.cpp     trace buffers and screen picture
+//   measure/frmMain_measure.cpp    measurement panel
+//   panel/frmMain_*.cpp            vertical, time base, trigger, wheel and tabs, cursors
 #pragma once
 
 #include "acquisition/InstrumentState.h"
 #include "device/DeviceLink.h"
 #include "device/Discovery.h"
+#include "display/Screen.h"
+#include "measure/MeasurementPanel.h"
 
+#include <QImage>
 #include <QMainWindow>
+#include <array>
 #include <functional>
+#include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -16,12 +26,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QTabBar;
 class QTimer;
 
 namespace kamre {
 
 class Host;
 class Transport;
+class ThumbWheel;
 
 // cmbDevice seen as the discovery's device list.
 class ComboDeviceList : public DeviceList {
@@ -39,6 +51,23 @@ private:
     QComboBox* m_combo;
 };
 
+// The screen picture: shows the picture that draw copies into it; painting it draws nothing
+// new.
+class ScreenPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScreenPicture(QWidget* parent = nullptr);
+    QImage& image() { return m_image; }
+    const QImage& image() const { return m_image; }
+    QSize sizeHint() const override { return m_image.size(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_image;
+};
+
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -48,43 +77,123 @@ public:
     InstrumentState& state() { return st; }
     DeviceLink& link() { return m_link; }
     Host& host() { return m_host; }
+    Screen& screen() { return m_screen; }
 
-    // Start-up: connection loop with the link test, start values, first picture.
+    // ---- start-up and shut-down (acquisition/frmMain.cpp) ----
     void Form_Load();
-    // The window's activation: discovery on its first run only.
     void Form_Activate();
-    // Closes the device and ends the program.
     void closeApp();
-    // True once closeApp has run; the window is then gone for the program.
+    void MenuExit_Click() { closeApp(); }
+    void MenuAbout_Click() {}
+    void MenuHelp_Click() {}
+    void ExportData_Click() {}
     bool closing() const { return m_closing; }
+    // Whether Form_Load starts Timer1 (tests drive the ticks themselves).
+    void setRunTimer(bool run) { m_runTimer = run; }
+    // Writes the automatic set-up file at the end; set by the set-up file's owner.
+    std::function<void(const QString& file)> saveconfigsmon;
+    // Reads a set-up file at start; settings found there replace the start values.
+    std::function<void(const QString& file)> loadSetupFile;
 
-    // Acquisition state machine.
+    // ---- acquisition (acquisition/frmMain_acquisition.cpp) ----
     void Timer1_Timer();
     void cmdstartsweep_Click();
     void cmdstop_Click();
-    // Set-up commands.
     void settriger();
     void setscope8ghz();
     void trigposupdate();
-    // Point-by-point sweep on the slow time bases, block poll on the fast ones.
     void sdisplay1ghzt();
     void sdisplaych(std::int16_t channel);
+    void setStatus(const QString& text, int r, int g, int b, bool repaintNow = false);
+    // One step of a running linearity calibration (state "calibrationint").
+    std::function<void()> onCalibrationStep;
 
-    // Vertical and time-base handlers that the acquisition re-runs at every set-up.
+    // ---- trace buffers and screen (display/frmMain_screen.cpp) ----
+    void refreshCH1(std::int16_t index);
+    void refreshCH2(std::int16_t index);
+    void movepersistance();
+    void calcPersistColors();
+    void ClearTrace(std::int16_t Channel);
+    void average_Click();
+    void draw(std::uint8_t mask);
+    void makegrid();
+    void colorupdate();
+    void gridenable_Click();
+    void Picture1_Paint() {}
+    // The inputs of the composition as the controls stand.
+    ScreenInputs screenInputs() const;
+
+    // ---- measurements (measure/frmMain_measure.cpp) ----
+    void makemeasurement();
+    void showmeasurement();
+    void chkMeasAnno_MouseDown(int Index);
+    void chkMeasAnno_Click(int Index);
+    void cmbMeas_Click(int Index);
+    void Check1_Click();
+    void picMeasure_Paint();
+
+    // ---- vertical (panel/frmMain_vertical.cpp) ----
     void ch1vdiv_Click();
     void ch2vdiv_Click();
+    void ch1enable_Click();
+    void ch2enable_Click();
+    void invert1_Click();
+    void invert2_Click();
+    void inviatr1_Click();
+    void inviatr2_Click();
+    void ch1text_MouseDown(int Button, int Shift, double X, double Y);
+    void ch1text_MouseMove(int Button, int Shift, double X, double Y);
+    void ch2text_MouseDown(int Button, int Shift, double X, double Y);
+    void ch2text_MouseMove(int Button, int Shift, double X, double Y);
+    void ch1posupdate();
+    void ch2posupdate();
+
+    // ---- time base (panel/frmMain_timebase.cpp) ----
     void seltimediv_Click();
+    void psofsetch1_GotFocus();
+    void psofsetch2_GotFocus();
+    void psofsetch1_KeyPress(std::int16_t& KeyAscii);
+    void psofsetch2_KeyPress(std::int16_t& KeyAscii);
+    void slenps1_Click();
+    void slenps2_Click();
+    void delaytrttdis_LostFocus();
 
-    // Shows a status text on its background colour and repaints it at once.
-    void setStatus(const QString& text, int r, int g, int b, bool repaintNow = false);
+    // ---- trigger (panel/frmMain_trigger.cpp) ----
+    void trigsource_Click();
+    void trigeredge_Click();
+    void shyst_Change();
+    void trzero_Click();
+    void trigertext_MouseDown(int Button, int Shift, double X, double Y);
+    void trigertext_MouseMove(int Button, int Shift, double X, double Y);
+    void trigertext_MouseUp(int Button, int Shift, double X, double Y);
+    void triglevelupdate();
 
-    // Controls, under the names the rest of the program uses.
-    QComboBox* cmbDevice = nullptr;
+    // ---- position wheel and tabs (panel/frmMain_wheel.cpp) ----
+    void TabStrip2_Click();
+    void TabStrip3_Click();
+    void wheelrange();
+    void sliderupdate();
+    void Slider1_Scroll();
+    void Slider1_Change();
+    // Index (1-based) of the first tab of the strip whose key is key; -1 when there is none.
+    int findtab(const QTabBar* strip, const QString& key) const;
+
+    // ---- cursors (panel/frmMain_cursors.cpp) ----
+    void combocursorselect_Click();
+    void calccursors();
+    QString deltacursorhor(double points);
+
+    // ---- controls, under the names the rest of the program uses ----
     QTimer* Timer1 = nullptr;
+    QComboBox* cmbDevice = nullptr;
+    ScreenPicture* Picture1 = nullptr;
+    QWidget* fraTrigPos = nullptr; // strip above the screen holding ltp2
+    // Acquisition.
     QLineEdit* textstatus = nullptr;
     QLabel* lblDate = nullptr;
     QPushButton* cmdstartsweep = nullptr;
     QPushButton* cmdstop = nullptr;
+    // Vertical.
     QComboBox* ch1vdiv = nullptr;
     QComboBox* ch2vdiv = nullptr;
     QCheckBox* ch1enable = nullptr;
@@ -93,30 +202,81 @@ public:
     QCheckBox* invert2 = nullptr;
     QCheckBox* inviatr1 = nullptr;
     QCheckBox* inviatr2 = nullptr;
+    QLabel* ofsetch1 = nullptr;
+    QLabel* ofsetch2 = nullptr;
+    // Horizontal.
     QComboBox* seltimediv = nullptr;
     QLineEdit* psofsetch1 = nullptr;
     QLineEdit* psofsetch2 = nullptr;
+    QCheckBox* slenps1 = nullptr;
+    QCheckBox* slenps2 = nullptr;
+    QLineEdit* delaytrttdis = nullptr;
+    QLabel* ltp2 = nullptr;
+    // Trigger.
     QComboBox* trigsource = nullptr;
     QComboBox* trigeredge = nullptr;
     QSlider* shyst = nullptr;
     QLineEdit* trtout = nullptr;
-    QLineEdit* delaytrttdis = nullptr;
-    QLabel* ltp2 = nullptr;
+    QPushButton* trzero = nullptr;
+    QLabel* trlevelmv = nullptr;
+    // Display.
+    QCheckBox* persist = nullptr;
+    QCheckBox* eyeon = nullptr;
+    QCheckBox* gridenable = nullptr;
     QCheckBox* average = nullptr;
     QCheckBox* adcspeed = nullptr;
+    // Adjust.
+    QTabBar* TabStrip2 = nullptr;
+    ThumbWheel* Slider1 = nullptr;
+    // Cursor.
+    QComboBox* combocursorselect = nullptr;
+    QTabBar* TabStrip3 = nullptr;
+    // Measurement.
+    std::array<QComboBox*, 3> cmbMeas{};
+    std::array<QCheckBox*, 3> chkMeasAnno{};
+    QCheckBox* Check1 = nullptr;
+    // On the screen picture.
+    QLabel* lblC1 = nullptr;
+    QLabel* lblC2 = nullptr;
+    QLabel* centerfr = nullptr;
+    QLabel* ch1text = nullptr;
+    QLabel* ch2text = nullptr;
+    QLabel* trigertext = nullptr;
     QLabel* ch1vdivtext = nullptr;
     QLabel* ch2vdivtext = nullptr;
+    QLabel* ch1label = nullptr; // channel captions of the VERTICAL group
+    QLabel* ch2label = nullptr;
+    QLabel* lblHorDelay1 = nullptr;
+    QLabel* lblHorDelay2 = nullptr;
+    QLabel* avglabel = nullptr;
     QLabel* tdivtext = nullptr;
+    QWidget* picMeasure = nullptr;
+    std::array<QLabel*, 3> lblMeas{};
+    std::array<QLabel*, 3> lblAnnoMark{};
+    std::array<QLabel*, 3> txtMeasCH1{};
+    std::array<QLabel*, 3> txtMeasCH2{};
+    // Menus.
+    QAction* mnuLoadSetup = nullptr;
+    QAction* mnuSaveSetup = nullptr;
+    QAction* mnuExportData = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* cmdcaloofset = nullptr; // "Software Calibrate Offset", checkable
+    QAction* mnuEditCalibration = nullptr;
+    QAction* mnuSettings = nullptr;
+    QAction* mnuHelp = nullptr;
+    QAction* mnuAbout = nullptr;
 
-    // Window variables shared by the acquisition and the screen.
+    // ---- window variables ----
     std::int16_t currentPoint = 0;
     bool showTrigLine = false;
     std::int32_t trigLineMs = 0;
     bool delayChanged = false;
+    bool trigDragging = false;
+    std::int32_t markerGrab = 0;
     QString vtSuffixCH1, vtSuffixCH2, invSuffixCH1, invSuffixCH2;
-
-    // One step of a running linearity calibration (state "calibrationint").
-    std::function<void()> onCalibrationStep;
+    std::int32_t picW = 0, picH = 0;
+    MeasMarks marks; // markCH1A, markCH1B, markCH2A, markCH2B
+    MeasurementPanelModel panelModel;
 
 signals:
     // Emitted by closeApp when the program should leave its event loop.
@@ -124,26 +284,22 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
-    QGroupBox* buildVertical();
-    QGroupBox* buildHorizontal();
-    QGroupBox* buildTrigger();
-    QGroupBox* buildAcquire();
-    void refreshCH1(std::int16_t index);
-    void refreshCH2(std::int16_t index);
-    void draw(std::uint8_t mask);
-    void movepersistance();
-    void makemeasurement();
-    void showmeasurement();
+    void buildMenus();
+    void buildScreen();
+    QWidget* buildPanel();
+    void connectHandlers();
     // Converts and stores one reply for a channel at point i.
     void storePoint(int channel, int i, std::int16_t code);
-    // Restart of the block acquisition for channel c.
     void restartBlock(std::int16_t channel);
-    bool applyVdiv(int channel);
-    // Depth of Timer1_Timer calls in progress; a nested tick does no state work.
-    int m_tickDepth = 0;
+    // Shared part of the two volts/div handlers.
+    void applyVdiv(int channel);
+    void posupdate(int channel);
+    // Start values of the window's start-up, in their order.
+    void giveStartValues();
 
     InstrumentState& st;
     Transport& m_transport;
@@ -151,7 +307,11 @@ private:
     DeviceLink m_link;
     ComboDeviceList m_deviceList;
     DeviceConnection m_connection;
+    Screen m_screen;
     bool m_closing = false;
+    bool m_runTimer = true;
+    // Depth of Timer1_Timer calls in progress; a nested tick does no state work.
+    int m_tickDepth = 0;
 };
 
 } // namespace kamre

@@ -73,7 +73,9 @@ TransportChoice::TransportChoice(const TransportOptions& options, Host& host)
 {
     if (options.simulate) {
         m_impl->clock = std::make_unique<HostSimClock>(host);
-        m_impl->base = std::make_unique<sim::SimInstrument>(*m_impl->clock, sim::SimConfig{});
+        sim::SimConfig config;
+        config.flashFile = sim::SimConfig::defaultFlashFile(); // a calibration survives a restart
+        m_impl->base = std::make_unique<sim::SimInstrument>(*m_impl->clock, config);
     } else {
         std::string error;
         auto vendor = VendorTransport::load(options.usbLibrary.toStdString(), &error);

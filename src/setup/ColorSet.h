@@ -1,0 +1,36 @@
+// The seven colour settings in the order the settings dialog lists them, their defaults, and
+// applying a set of them to the instrument state.
+#pragma once
+
+#include "acquisition/InstrumentState.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kamre {
+
+// Order: CH1 trace, CH2 trace, Background, Normal Text, Grid, Text Background, Annotations.
+using ColorSet = std::array<std::uint32_t, 7>;
+
+inline constexpr ColorSet kDefaultColors = {
+    65535,    // 255, 255, 0
+    16768128, // 128, 220, 255
+    0,        // 0, 0, 0
+    16777215, // 255, 255, 255
+    6052956,  // 92, 92, 92
+    0,        // 0, 0, 0
+    8421631,  // 255, 128, 128
+};
+
+inline void applyColorSet(DisplaySettings& s, const ColorSet& c)
+{
+    s.colorch1 = c[0];
+    s.colorch2 = c[1];
+    s.colorbgnd = c[2];
+    s.colorcursor = c[3];
+    s.colorgrid = c[4];
+    s.colordivbgnd = c[5];
+    s.colorannos = c[6];
+}
+
+} // namespace kamre

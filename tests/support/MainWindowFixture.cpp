@@ -1,0 +1,62 @@
+// Main window test fixture.
+#include "MainWindowFixture.h"
+
+
+namespace kamre::test {
+
+MainWindowFixture::MainWindowFixture()
+{
+    config.noiseMv = 0.0;
+    // No set-up file is read or written unless a test points APPDATA somewhere.
+    host.setEnvironment(QStringLiteral("APPDATA"), QStringLiteral("/nonexistent-kamre-test"));
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    w.reset();
+}
+
+void MainWindowFixture::createWindow()
+{
+    if (!sim) sim = std::make_unique<sim::SimInstrument>(host, config);
+    st = std::make_unique<InstrumentState>();
+    w = std::make_unique<frmMain>(*st, *sim, host);
+    w->setRunTimer(false);
+}
+
+void MainWindowFixture::startUp()
+{
+    if (!w) createWindow();
+    w->Form_Load();
+    markWire();
+}
+
+void MainWindowFixture::tick()
+{
+    host.advanceMs(100);
+    w->Timer1_Timer();
+}
+
+bool MainWindowFixture::tickUntil(const QString& state, int limit)
+{
+    for (int i = 0; i < limit; ++i) {
+        if (st->scopeState == state) return true;
+        tick();
+    }
+    return st->scopeState == state;
+}
+
+std::vector<std::array<std::uint8_t, 8>> MainWindowFixture::packetsSinceMark() const
+{
+    const auto all = sim->packets();
+    return {all.begin() + std::ptrdiff_t(std::min(m_mark, all.size())), all.end()};
+}
+
+std::vector<int> MainWindowFixture::commandsSinceMark() const
+{
+    std::vector<int> codes;
+    for (const auto& p : packetsSinceMark()) codes.push_back(p[1]);
+    return codes;
+}
+
+} // namespace kamre::test

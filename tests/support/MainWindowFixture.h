@@ -1,0 +1,48 @@
+// A main window on the offscreen platform, connected to the simulated instrument, on the
+// test host's virtual clock. Tests press buttons, step the timer and read the wire.
+#pragma once
+
+#include "TestHost.h"
+#include "acquisition/InstrumentState.h"
+#include "acquisition/frmMain.h"
+#include "sim/SimInstrument.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kamre::test {
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    MainWindowFixture();
+    ~MainWindowFixture() override;
+
+    // Creates the simulated instrument (if not yet) and the window, without starting it.
+    void createWindow();
+    // createWindow, then the window's start-up (Form_Load), without starting the real timer.
+    void startUp();
+    // One timer tick, 100 ms after the previous one.
+    void tick();
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i) tick();
+    }
+    // Ticks until the state word is `state` (at most `limit` ticks); true when reached.
+    bool tickUntil(const QString& state, int limit = 50);
+    // Valid packets the instrument took since the last mark.
+    std::vector<std::array<std::uint8_t, 8>> packetsSinceMark() const;
+    void markWire() { m_mark = sim->packets().size(); }
+    // Command codes of packetsSinceMark, in order.
+    std::vector<int> commandsSinceMark() const;
+
+    sim::SimConfig config;
+    TestHost host;
+    std::unique_ptr<sim::SimInstrument> sim;
+    std::unique_ptr<InstrumentState> st;
+    std::unique_ptr<frmMain> w;
+
+private:
+    std::size_t m_mark = 0;
+};
+
+} // namespace kamre::test
