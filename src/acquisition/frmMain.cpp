@@ -57,6 +57,7 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
     setWindowTitle(QStringLiteral("Orlix - KAMRE  V1.6"));
     buildWindow();
     connectHandlers();
+    initTabs();
 }
 
 frmMain::~frmMain() = default;

@@ -301,6 +301,26 @@ private:
     // Start values of the window's start-up, in their order.
     void giveStartValues();
 
+    // front panel
+    // Creates the tabs of both strips (the time base adds "Hor. Position").
+    void initTabs();
+    // Key of TabStrip2's selected tab; empty when the strip has no tabs.
+    QString positionKey() const;
+    // Inserts or removes the "Hor. Position" tab to suit pointSweep; true when that changed the
+    // selected tab.
+    bool syncHposTab();
+    // The state word "changes"; clearData: both channels' data invalid; waitQuiet: then wait
+    // until the instrument has stopped sending.
+    void raiseChanges(bool clearData, bool waitQuiet);
+    // The wheel moved on "Hor. Position"; final: its value was committed (Change).
+    void hposWheel(bool final);
+    // Shared halves of the per-channel twins (channel 1 or 2).
+    void enableChannel(int channel);
+    void invertChannel(int channel);
+    void markerDown(int channel, int Button, double Y);
+    void markerMove(int channel, int Button, double Y);
+    void delayKeyPress(int channel, std::int16_t& KeyAscii);
+
     InstrumentState& st;
     Transport& m_transport;
     Host& m_host;

@@ -70,6 +70,9 @@ bool DeviceLink::sendCommand(std::int16_t command, std::int16_t& tries, std::int
 
 bool DeviceLink::pingDevice()
 {
+    // With no instrument attached there is nothing to write to; a write would fail and end the
+    // program, so the caller could never offer its retry. The test simply fails.
+    if (!m_state.deviceFound) return false;
     auto& p = m_state.cmdParams;
     p[1] = 0;
     p[2] = 0;

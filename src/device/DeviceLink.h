@@ -34,7 +34,8 @@ public:
                      const QString& label);
 
     // Start-up link test: command 8 with a harmless trigger set-up, up to three tries on
-    // time-outs only; closes the device after three time-outs.
+    // time-outs only; closes the device after three time-outs. Fails at once, sending nothing,
+    // when no instrument was opened.
     bool pingDevice();
 
     // Polls the receive queue every 100 ms until two polls agree, at most 40 times (4 s).

@@ -10,3 +10,6 @@ add_library(kamre_panel_logic STATIC
 target_include_directories(kamre_panel_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(kamre_panel_logic PUBLIC kamre_panel kamre_util Qt6::Core)
 target_link_libraries(kamre_core INTERFACE kamre_panel_logic)
+
+# The main window's front-panel handlers: thin window code over the logic above.
+target_sources(kamre_windows PRIVATE frmMain_vertical.cpp frmMain_timebase.cpp frmMain_trigger.cpp frmMain_wheel.cpp frmMain_cursors.cpp)

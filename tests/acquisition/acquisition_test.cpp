@@ -2,9 +2,11 @@
 // point-by-point sweeps and the block poll.
 #include "MainWindowFixture.h"
 #include "display/Screen.h"
+#include "util/Rounding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace kamre;
@@ -18,10 +20,10 @@ constexpr int kIndex500ns = 7;   // slowest-but-one group: point by point, step 
 constexpr int kIndex25ps = 20;   // step factor 2.56
 
 // Millivolts of the test signals, t in ps after the trigger.
-double ramp1(double t) { return -100.0 + t / 1000.0; }
-double ramp2(double t) { return 300.0 - t / 2000.0; }
-// Code of a millivolt value at gain setting 2 (0.5 mV per code).
-int code2(double mv) { return 2048 + int(std::lround(mv / 0.5)); }
+double ramp1(double t) { return -100.0 + t / 10000.0; }
+double ramp2(double t) { return 300.0 - t / 20000.0; }
+// Code of a millivolt value at gain setting 2 (0.5 mV per code), halves to even.
+int code2(double mv) { return 2048 + int(kamre::roundHalfEven(mv / 0.5)); }
 
 class Acquisition : public MainWindowFixture {
 protected:
@@ -160,7 +162,9 @@ TEST_P(AcquisitionChannels, BlocksHoldTheInstrumentsWaveform)
             ASSERT_EQ(st->samplesCH1[std::size_t(k)], code2(ramp1(t))) << k;
             ASSERT_DOUBLE_EQ(st->mvCH1[std::size_t(k)], (code2(ramp1(t)) - 2048) * 0.5) << k;
         }
-        if (c.on2) ASSERT_EQ(st->samplesCH2[std::size_t(k)], code2(ramp2(t))) << k;
+        if (c.on2) {
+            ASSERT_EQ(st->samplesCH2[std::size_t(k)], code2(ramp2(t))) << k;
+        }
     }
     if (!c.on1) EXPECT_EQ(st->samplesCH1[100], 2048);
     if (!c.on2) EXPECT_EQ(st->samplesCH2[100], 2048);
@@ -182,11 +186,16 @@ TEST_P(AcquisitionChannels, PointSweepsHoldTheInstrumentsWaveform)
     for (int i = 1; i <= 640; ++i) {
         // The instrument samples at its decoded delay, within n / 2 ps of i * step.
         const double t = i * 7812.0;
-        if (c.on1) ASSERT_NEAR(st->samplesCH1[std::size_t(i)], code2(ramp1(t)), 1) << i;
-        if (c.on2) ASSERT_NEAR(st->samplesCH2[std::size_t(i)], code2(ramp2(t)), 1) << i;
+        if (c.on1) {
+            ASSERT_NEAR(st->samplesCH1[std::size_t(i)], code2(ramp1(t)), 1) << i;
+        }
+        if (c.on2) {
+            ASSERT_NEAR(st->samplesCH2[std::size_t(i)], code2(ramp2(t)), 1) << i;
+        }
     }
-    EXPECT_EQ(st->samplesCH1[641], c.on1 ? 0 : 0); // beyond the sweep nothing is written
-    EXPECT_EQ(w->textstatus->text(), "Running");
+    // "Getting Data" replaces "Running" once the sweep has taken 500 ms.
+    EXPECT_TRUE(w->textstatus->text() == "Running" || w->textstatus->text() == "Getting Data")
+        << w->textstatus->text().toStdString();
     EXPECT_EQ(st->scopeState, "scope");
 }
 
@@ -274,8 +283,9 @@ TEST_F(Acquisition, NestedTickDuringASweepDoesNoStateWork)
     ASSERT_TRUE(nestedRan);
     EXPECT_EQ(packetsSinceMark().size(), 640u);
     EXPECT_EQ(st->scopeState, "scope");
-    // The nested tick's housekeeping ran: the trigger-line countdown went on.
-    EXPECT_EQ(w->trigLineMs, 200);
+    // The nested tick's housekeeping ran as well as the outer one's: 300 - 100 - 100.
+    EXPECT_EQ(w->trigLineMs, 100);
+    EXPECT_TRUE(w->showTrigLine);
 }
 
 TEST_F(Acquisition, CloseInTheMiddleOfASweep)

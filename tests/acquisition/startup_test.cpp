@@ -107,10 +107,14 @@ TEST_F(StartUp, NoDeviceAttachedOffersRetry)
 {
     config.products = {};
     createWindow();
-    host.queueAnswer(MsgResult::Cancel);
+    for (MsgResult r : {MsgResult::Ok, MsgResult::Retry, MsgResult::Ok, MsgResult::Cancel})
+        host.queueAnswer(r);
     EXPECT_THROW(w->Form_Load(), ProgramEnded);
+    // Each try discovers again; nothing is written to a device that is not there.
     EXPECT_EQ(host.messageTexts(),
-              (QStringList{"ERROR!!! No attached device is found!!!", kRetryText}));
+              (QStringList{"ERROR!!! No attached device is found!!!", kRetryText,
+                           "ERROR!!! No attached device is found!!!", kRetryText}));
+    EXPECT_TRUE(sim->packets().empty());
 }
 
 TEST_F(StartUp, ExitClosesTheDeviceAndWritesTheSetUp)
