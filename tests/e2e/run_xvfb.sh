@@ -45,18 +45,21 @@ check() {
   "$IM" "$work/shot.png" -depth 8 txt:- | awk '
     NR > 1 {
       split($1, xy, "[,:]"); x = xy[1] + 0; y = xy[2] + 0;
-      if ($3 == "#5C5C5C") {
-        if (!g || x < gx0) gx0 = x; if (!g || x > gx1) gx1 = x;
-        if (!g || y < gy0) gy0 = y; if (!g || y > gy1) gy1 = y; g = 1
-      } else if ($3 == "#FFFF00") { n1++; c1x[n1] = x; c1y[n1] = y }
+      if ($3 == "#5C5C5C") { row[y]++; col[x]++ }
+      else if ($3 == "#FFFF00") { n1++; c1x[n1] = x; c1y[n1] = y }
       else if ($3 == "#80DCFF") { n2++; c2x[n2] = x; c2y[n2] = y }
     }
     END {
-      if (!g || gx1 - gx0 != 640 || gy1 - gy0 != 512) { print "graticule not found"; exit 1 }
+      # The border: the only rows and columns with a whole graticule width of grid pixels.
+      gy0 = -1; for (y in row) if (row[y] >= 600) { if (gy0 < 0 || y + 0 < gy0) gy0 = y + 0; if (y + 0 > gy1) gy1 = y + 0 }
+      gx0 = -1; for (x in col) if (col[x] >= 480) { if (gx0 < 0 || x + 0 < gx0) gx0 = x + 0; if (x + 0 > gx1) gx1 = x + 0 }
+      if (gx0 < 0 || gy0 < 0 || gx1 - gx0 != 640 || gy1 - gy0 != 512) {
+        printf "graticule not found (%d,%d-%d,%d)\n", gx0, gy0, gx1, gy1; exit 1
+      }
       in1 = 0; for (i = 1; i <= n1; i++) if (c1x[i] > gx0 && c1x[i] < gx1 && c1y[i] > gy0 && c1y[i] < gy1) in1++
       in2 = 0; for (i = 1; i <= n2; i++) if (c2x[i] > gx0 && c2x[i] < gx1 && c2y[i] > gy0 && c2y[i] < gy1) in2++
       printf "graticule %d,%d-%d,%d; CH1 pixels inside %d; CH2 pixels inside %d\n", gx0, gy0, gx1, gy1, in1, in2
-      exit (in1 >= 100 && in2 >= 100) ? 0 : 1
+      exit (in1 >= 300 && in2 >= 300) ? 0 : 1
     }' >"$work/check.txt"
 }
 
@@ -69,8 +72,11 @@ done
 cat "$work/check.txt" 2>/dev/null || true
 [ -n "$ok" ] || fail "traces not drawn inside the graticule"
 
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win" 2>/dev/null || true
-xdotool key --window "$win" --clearmodifiers ctrl+x
+# There is no window manager: give the window the keyboard focus, then type Ctrl+X through
+# the X server's test extension, as a user would.
+xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win" 2>/dev/null || true
+sleep 0.3
+xdotool key --clearmodifiers ctrl+x
 for _ in $(seq 1 50); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
