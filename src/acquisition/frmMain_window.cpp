@@ -327,6 +327,8 @@ QWidget* frmMain::buildPanel()
         TabStrip2 = named(new QTabBar, QStringLiteral("TabStrip2"), tr("What the wheel moves"));
         TabStrip2->setExpanding(false);
         TabStrip2->setDrawBase(false);
+        TabStrip2->setUsesScrollButtons(false);
+        TabStrip2->setElideMode(Qt::ElideNone);
         // The panel's wheel as it was laid out: Max 32767, Value 0, ribs 12 pixels wide.
         PropertyStore stored;
         stored.set(ThumbWheel::keyMax, 32767);
@@ -347,6 +349,8 @@ QWidget* frmMain::buildPanel()
                                   tr("Channel the cursors measure"));
         TabStrip3 = named(new QTabBar, QStringLiteral("TabStrip3"), tr("Cursor type"));
         TabStrip3->setExpanding(false);
+        TabStrip3->setUsesScrollButtons(false);
+        TabStrip3->setElideMode(Qt::ElideNone);
         g->addWidget(combocursorselect);
         g->addWidget(TabStrip3);
     }
@@ -370,15 +374,16 @@ QWidget* frmMain::buildPanel()
         g->addWidget(Check1, 3, 0);
     }
 
+    // The wheel's tabs need the whole width: up to six of them.
     grid->addWidget(acq, 0, 0);
     grid->addWidget(vert, 0, 1);
     grid->addWidget(hor, 1, 0);
     grid->addWidget(trig, 1, 1);
-    grid->addWidget(adjust, 2, 0);
-    grid->addWidget(disp, 2, 1);
+    grid->addWidget(adjust, 2, 0, 1, 2);
     grid->addWidget(cursor, 3, 0);
-    grid->addWidget(meas, 3, 1);
-    grid->setRowStretch(4, 1);
+    grid->addWidget(meas, 3, 1, 2, 1);
+    grid->addWidget(disp, 4, 0);
+    grid->setRowStretch(5, 1);
     return panel;
 }
 
