@@ -11,11 +11,14 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kamre"));
-    QApplication::setOrganizationName(QStringLiteral("orlix"));
-    QApplication::setApplicationVersion(QStringLiteral("1.6"));
+    QCoreApplication::setApplicationName(QStringLiteral("kamre"));
+    QCoreApplication::setOrganizationName(QStringLiteral("orlix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.6"));
 
+    // The command line is read before the window system is touched, so that --help and
+    // --version work without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Front panel of the two-channel equivalent-time sampling oscilloscope."));
@@ -34,7 +37,20 @@ int main(int argc, char** argv)
     parser.addOption(simulate);
     parser.addOption(usbLibrary);
     parser.addOption(traceProtocol);
-    parser.process(app); // unknown options: message and exit status 1
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "kamre: %s\n", qPrintable(parser.errorText()));
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(qPrintable(parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                        QStringLiteral("kamre"))),
+                   stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("kamre %s\n", qPrintable(QCoreApplication::applicationVersion()));
+        return 0;
+    }
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "kamre: unexpected argument '%s'\n",
                      qPrintable(parser.positionalArguments().first()));
@@ -45,6 +61,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    QApplication app(argc, argv);
     kamre::QtHost host;
     kamre::TransportOptions options;
     options.simulate = parser.isSet(simulate);
