@@ -1,0 +1,67 @@
+// The program's choice of transport: simulator, vendor library, missing library, trace.
+#include "TestHost.h"
+#include "app/TransportChoice.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kamre;
+
+namespace {
+
+std::uint32_t count(Transport& t, UsbStatus* status)
+{
+    std::uint32_t n = 99;
+    *status = t.getNumDevices(&n);
+    return n;
+}
+
+TEST(TransportChoice, SimulatedInstrument)
+{
+    test::TestHost host;
+    TransportOptions o;
+    o.simulate = true;
+    TransportChoice choice(o, host);
+    EXPECT_TRUE(choice.loadError().isEmpty());
+    UsbStatus s = -1;
+    EXPECT_EQ(count(choice.transport(), &s), 1u);
+    EXPECT_EQ(s, kUsbSuccess);
+}
+
+TEST(TransportChoice, MissingLibraryIsNamedAndCountingFails)
+{
+    test::TestHost host;
+    TransportOptions o;
+    o.usbLibrary = QStringLiteral("/nonexistent/libSiUSBXp.so");
+    TransportChoice choice(o, host);
+    EXPECT_TRUE(choice.loadError().contains("/nonexistent/libSiUSBXp.so"))
+        << choice.loadError().toStdString();
+    EXPECT_TRUE(choice.loadError().contains("--simulate"));
+    UsbStatus s = kUsbSuccess;
+    count(choice.transport(), &s);
+    EXPECT_NE(s, kUsbSuccess); // discovery then reports the failed count and ends the program
+}
+
+TEST(TransportChoice, SharedLibrarySimulatorAndTrace)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("KAMRE_SIM_FLASH", "none");
+    test::TestHost host;
+    TransportOptions o;
+    o.usbLibrary = QStringLiteral(KAMRE_SIMUSB_PATH);
+    o.traceFile = dir.filePath("trace.log");
+    {
+        TransportChoice choice(o, host);
+        EXPECT_TRUE(choice.loadError().isEmpty()) << choice.loadError().toStdString();
+        UsbStatus s = -1;
+        EXPECT_EQ(count(choice.transport(), &s), 1u);
+        EXPECT_EQ(s, kUsbSuccess);
+    }
+    QFile f(o.traceFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains(" ms count -> 0 n=1"));
+}
+
+} // namespace
