@@ -180,6 +180,13 @@ void frmMain::buildScreen()
                    measpanel::txtMeasCH2Left, top, measpanel::txtMeasWidth, 14);
         for (QLabel* l : {txtMeasCH1[std::size_t(i)], txtMeasCH2[std::size_t(i)]})
             l->setAutoFillBackground(true);
+        // A small face, so that a result such as "9.995MHz " fits its box.
+        for (QLabel* l : {lblMeas[std::size_t(i)], lblAnnoMark[std::size_t(i)],
+                          txtMeasCH1[std::size_t(i)], txtMeasCH2[std::size_t(i)]}) {
+            QFont f = l->font();
+            f.setPixelSize(10);
+            l->setFont(f);
+        }
     }
     picMeasure->hide();
 }
