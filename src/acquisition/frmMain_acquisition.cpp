@@ -5,6 +5,8 @@
 
 #include "device/Transport.h"
 #include "host/Host.h"
+#include "panel/TimeBase.h"
+#include "panel/Trigger.h"
 #include "util/Rounding.h"
 
 #include <QCheckBox>
@@ -18,7 +20,11 @@ namespace kamre {
 namespace {
 const QString kWaitingForTrigger = QStringLiteral("Waiting For TRIGGER");
 
-double textNumber(const QLineEdit* box) { return leadingNumber(box->text().toLatin1().constData()); }
+// Copies a front-panel command's slots into the shared parameter slots.
+void loadSlots(const panel::CommandSlots& c, CmdParams& p)
+{
+    for (std::size_t i = 1; i <= 5; ++i) p[i] = c.slot[i];
+}
 } // namespace
 
 void frmMain::setStatus(const QString& text, int r, int g, int b, bool repaintNow)
@@ -56,8 +62,8 @@ void frmMain::Timer1_Timer()
             ch1vdiv_Click();
             ch2vdiv_Click();
             settriger();
-            st.tbOffsetCH1 = toInt32Even(textNumber(psofsetch1));
-            st.tbOffsetCH2 = toInt32Even(textNumber(psofsetch2));
+            st.tbOffsetCH1 = panel::delayPsFromText(psofsetch1->text());
+            st.tbOffsetCH2 = panel::delayPsFromText(psofsetch2->text());
             st.scopeState = QStringLiteral("scope");
             setscope8ghz();
         } else if (state == QLatin1String("scope")) {
@@ -123,29 +129,15 @@ void frmMain::Timer1_Timer()
 
 void frmMain::settriger()
 {
-    auto& p = st.cmdParams;
-    std::int32_t timeout = toInt32Even(textNumber(trtout));
-    if (timeout < 10) timeout = 10;
-    if (timeout > 65535) timeout = 65535;
-
-    splitWord(st.trigLevel, p[1], p[2]);
-    p[3] = 0;
-    const bool positive = trigeredge->currentText() == QLatin1String("Positive");
-    const auto hyst = static_cast<std::int16_t>(shyst->value());
-    if (trigsource->currentText() == QLatin1String("TRIG1")) {
-        p[3] = positive ? 1 : 2;
-        p[4] = hyst;
-        p[5] = 255;
-    } else {
-        p[3] = positive ? 21 : 22;
-        p[5] = hyst;
-        p[4] = 255;
-    }
+    const panel::TriggerCommands c =
+        panel::triggerCommands(st.trigLevel, trigsource->currentText(), trigeredge->currentText(),
+                               static_cast<std::int16_t>(shyst->value()), trtout->text());
+    loadSlots(c.setTrigger, st.cmdParams);
     std::int16_t tries = 3;
     bool ok = m_link.sendCommand(kCmdSetTrigger, tries, 1000, QStringLiteral(" SETTRIG "));
     if (ok) {
         m_host.sleepMs(10);
-        splitWord(timeout, p[1], p[2]);
+        loadSlots(c.setTriggerTimeout, st.cmdParams);
         tries = 3;
         ok = m_link.sendCommand(kCmdSetTriggerTimeout, tries, 1000, QStringLiteral(" SETTTO "));
     }
@@ -198,12 +190,7 @@ void frmMain::setscope8ghz()
 
 void frmMain::trigposupdate()
 {
-    const std::int32_t delay = toInt32Even(textNumber(delaytrttdis));
-    // Before the first time base is applied the step is still 0; the mark then stays left.
-    double x = st.stepPs != 0.0 ? 32.0 - delay / st.stepPs : 32.0;
-    if (x > 672) x = 672;
-    if (x < 32) x = 32;
-    ltp2->move(toInt32Even(x), ltp2->y());
+    ltp2->move(toInt32Even(panel::trigposupdate(delaytrttdis->text(), st.stepPs)), ltp2->y());
 }
 
 void frmMain::storePoint(int channel, int i, std::int16_t code)
