@@ -94,7 +94,6 @@ struct InstrumentState : LinkState,
                          ScreenState,
                          DisplaySettings,
                          CalibrationState,
-                         MeasurementState {
-};
+                         MeasurementState {};
 
 } // namespace kamre

@@ -10,13 +10,13 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QPushButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -24,13 +24,34 @@
 
 namespace kamre {
 
-void ComboDeviceList::clear() { m_combo->clear(); }
-void ComboDeviceList::addItem(const QString& text) { m_combo->addItem(text); }
-int ComboDeviceList::count() const { return m_combo->count(); }
-QString ComboDeviceList::itemText(int index) const { return m_combo->itemText(index); }
-int ComboDeviceList::currentIndex() const { return m_combo->currentIndex(); }
-void ComboDeviceList::setCurrentIndex(int index) { m_combo->setCurrentIndex(index); }
-void ComboDeviceList::setEnabled(bool enabled) { m_combo->setEnabled(enabled); }
+void ComboDeviceList::clear()
+{
+    m_combo->clear();
+}
+void ComboDeviceList::addItem(const QString& text)
+{
+    m_combo->addItem(text);
+}
+int ComboDeviceList::count() const
+{
+    return m_combo->count();
+}
+QString ComboDeviceList::itemText(int index) const
+{
+    return m_combo->itemText(index);
+}
+int ComboDeviceList::currentIndex() const
+{
+    return m_combo->currentIndex();
+}
+void ComboDeviceList::setCurrentIndex(int index)
+{
+    m_combo->setCurrentIndex(index);
+}
+void ComboDeviceList::setEnabled(bool enabled)
+{
+    m_combo->setEnabled(enabled);
+}
 
 namespace {
 
@@ -62,7 +83,10 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
 
 frmMain::~frmMain() = default;
 
-void frmMain::Form_Activate() { m_connection.connectDevice(st.scopeState); }
+void frmMain::Form_Activate()
+{
+    m_connection.connectDevice(st.scopeState);
+}
 
 void frmMain::giveStartValues()
 {
@@ -113,9 +137,11 @@ void frmMain::giveStartValues()
 void frmMain::Form_Load()
 {
     const std::optional<QString> appData = m_host.environment(QStringLiteral("APPDATA"));
-    st.appDataDir = appData ? *appData
-                            : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    st.autoSetupFile = QDir::toNativeSeparators(st.appDataDir + QStringLiteral("/orlix/ConfigsQM7TA.TXT"));
+    st.appDataDir = appData
+                        ? *appData
+                        : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    st.autoSetupFile =
+        QDir::toNativeSeparators(st.appDataDir + QStringLiteral("/orlix/ConfigsQM7TA.TXT"));
 
     for (;;) {
         Form_Activate();
@@ -156,10 +182,10 @@ void frmMain::Form_Load()
     ch1enable_Click();
     ch2enable_Click();
 
-    st.delayPtsCH1 = st.acqDelayPtsCH1 = panel::startupDelayPoints(
-        psofsetch1->text(), st.stepPs, st.stepFactor);
-    st.delayPtsCH2 = st.acqDelayPtsCH2 = panel::startupDelayPoints(
-        psofsetch2->text(), st.stepPs, st.stepFactor);
+    st.delayPtsCH1 = st.acqDelayPtsCH1 =
+        panel::startupDelayPoints(psofsetch1->text(), st.stepPs, st.stepFactor);
+    st.delayPtsCH2 = st.acqDelayPtsCH2 =
+        panel::startupDelayPoints(psofsetch2->text(), st.stepPs, st.stepFactor);
 
     st.displayReady = true;
     makegrid();
@@ -228,13 +254,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
         type == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
-        const int button = (type == QEvent::MouseMove ? me->buttons() : me->button()) &
-                                   Qt::LeftButton
-                               ? 1
-                               : (type == QEvent::MouseMove ? me->buttons() : me->button()) &
-                                         Qt::RightButton
-                                     ? 2
-                                     : 0;
+        const int button =
+            (type == QEvent::MouseMove ? me->buttons() : me->button()) & Qt::LeftButton    ? 1
+            : (type == QEvent::MouseMove ? me->buttons() : me->button()) & Qt::RightButton ? 2
+                                                                                           : 0;
         const int shift = (me->modifiers() & Qt::ShiftModifier ? 1 : 0) |
                           (me->modifiers() & Qt::ControlModifier ? 2 : 0) |
                           (me->modifiers() & Qt::AltModifier ? 4 : 0);

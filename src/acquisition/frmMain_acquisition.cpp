@@ -258,7 +258,8 @@ void frmMain::sdisplay1ghzt()
             } else {
                 const auto elapsedMs =
                     static_cast<std::int64_t>((m_host.secondsSinceMidnight() - start) * 1000.0);
-                if (elapsedMs == 500) setStatus(QStringLiteral("Getting Data"), 255, 255, 192, true);
+                if (elapsedMs == 500)
+                    setStatus(QStringLiteral("Getting Data"), 255, 255, 192, true);
             }
             if (mode == Ch1 || mode == Both) {
                 currentPoint = static_cast<std::int16_t>(i);
@@ -287,9 +288,8 @@ void frmMain::sdisplaych(std::int16_t channel)
         if (std::int32_t(q) == st.rxPrevCount && q > 1) {
             const std::uint32_t n = q < st.rxBuffer.size() ? q : std::uint32_t(st.rxBuffer.size());
             const std::uint32_t got = m_link.readBytes(st.rxBuffer.data(), n);
-            if (got >= 2 &&
-                sampleCode(st.rxBuffer[got - 2], st.rxBuffer[got - 1], kBlockHighLimit) ==
-                    kNoTriggerBlock) {
+            if (got >= 2 && sampleCode(st.rxBuffer[got - 2], st.rxBuffer[got - 1],
+                                       kBlockHighLimit) == kNoTriggerBlock) {
                 setStatus(kWaitingForTrigger, 255, 224, 192);
                 noTrigger = true;
             }

@@ -134,10 +134,12 @@ void frmMain::buildScreen()
     picW = Picture1->image().width();
     picH = Picture1->image().height();
     QWidget* p = Picture1;
-    lblDate = placed(p, QStringLiteral("lblDate"), QStringLiteral("01.01.2000, 00:00"), 32, 3, 121, 17);
+    lblDate =
+        placed(p, QStringLiteral("lblDate"), QStringLiteral("01.01.2000, 00:00"), 32, 3, 121, 17);
     lblC1 = placed(p, QStringLiteral("lblC1"), QStringLiteral("C1: "), 320, 3, 99, 17);
     lblC2 = placed(p, QStringLiteral("lblC2"), QStringLiteral("C2:"), 424, 3, 99, 17);
-    centerfr = placed(p, QStringLiteral("centerfr"), QStringLiteral("Delta Cursor:"), 536, 3, 155, 17);
+    centerfr =
+        placed(p, QStringLiteral("centerfr"), QStringLiteral("Delta Cursor:"), 536, 3, 155, 17);
     ch1text = placed(p, QStringLiteral("ch1text"), QStringLiteral("CH1>"), 3, 269, 26, 12,
                      tr("CH1 position marker; drag it to move the trace"));
     ch2text = placed(p, QStringLiteral("ch2text"), QStringLiteral("CH2>"), 3, 269, 26, 12,
@@ -156,7 +158,8 @@ void frmMain::buildScreen()
     ch2vdivtext = placed(p, QStringLiteral("ch2vdivtext"), QString(), 40, 553, 105, 20);
     lblHorDelay1 = placed(p, QStringLiteral("lblHorDelay1"), QString(), 448, 535, 112, 20);
     lblHorDelay2 = placed(p, QStringLiteral("lblHorDelay2"), QString(), 448, 553, 112, 20);
-    avglabel = placed(p, QStringLiteral("avglabel"), QStringLiteral("Filter Avg."), 172, 552, 84, 20);
+    avglabel =
+        placed(p, QStringLiteral("avglabel"), QStringLiteral("Filter Avg."), 172, 552, 84, 20);
     avglabel->hide();
     tdivtext = placed(p, QStringLiteral("tdivtext"), QStringLiteral("100ns/div"), 584, 553, 68, 20);
 
@@ -225,8 +228,10 @@ QWidget* frmMain::buildPanel()
         ch2vdiv = combo(QStringLiteral("ch2vdiv"), vdiv, tr("CH2 volts per division"));
         ch1label = named(new QLabel(QStringLiteral("CH1")), QStringLiteral("ch1label"));
         ch2label = named(new QLabel(QStringLiteral("CH2")), QStringLiteral("ch2label"));
-        ch1enable = checkBox(QStringLiteral("ch1enable"), QStringLiteral("On"), tr("Acquire and show CH1"));
-        ch2enable = checkBox(QStringLiteral("ch2enable"), QStringLiteral("On"), tr("Acquire and show CH2"));
+        ch1enable =
+            checkBox(QStringLiteral("ch1enable"), QStringLiteral("On"), tr("Acquire and show CH1"));
+        ch2enable =
+            checkBox(QStringLiteral("ch2enable"), QStringLiteral("On"), tr("Acquire and show CH2"));
         invert1 = checkBox(QStringLiteral("invert1"), QStringLiteral("Invert"), tr("Invert CH1"));
         invert2 = checkBox(QStringLiteral("invert2"), QStringLiteral("Invert"), tr("Invert CH2"));
         inviatr1 = checkBox(QStringLiteral("inviatr1"), QStringLiteral("Input Via Trigger"),
@@ -262,8 +267,10 @@ QWidget* frmMain::buildPanel()
                              tr("Additional CH1 delay in picoseconds; Enter applies it"));
         psofsetch2 = textBox(QStringLiteral("psofsetch2"), QStringLiteral("0"),
                              tr("Additional CH2 delay in picoseconds; Enter applies it"));
-        slenps1 = checkBox(QStringLiteral("slenps1"), QString(), tr("The wheel moves the CH1 delay"));
-        slenps2 = checkBox(QStringLiteral("slenps2"), QString(), tr("The wheel moves the CH2 delay"));
+        slenps1 =
+            checkBox(QStringLiteral("slenps1"), QString(), tr("The wheel moves the CH1 delay"));
+        slenps2 =
+            checkBox(QStringLiteral("slenps2"), QString(), tr("The wheel moves the CH2 delay"));
         delaytrttdis = textBox(QStringLiteral("delaytrttdis"), QStringLiteral("0"),
                                tr("Time of the trigger position mark, in picoseconds"));
         g->addWidget(buddy(tr("Time/div"), seltimediv), 0, 0);
@@ -286,8 +293,10 @@ QWidget* frmMain::buildPanel()
     {
         auto* g = new QGridLayout(trig);
         trigsource = combo(QStringLiteral("trigsource"), {"TRIG1", "TRIG2"}, tr("Trigger input"));
-        trigeredge = combo(QStringLiteral("trigeredge"), {"Positive", "Negative"}, tr("Trigger edge"));
-        shyst = named(new QSlider(Qt::Horizontal), QStringLiteral("shyst"), tr("Trigger hysteresis"));
+        trigeredge =
+            combo(QStringLiteral("trigeredge"), {"Positive", "Negative"}, tr("Trigger edge"));
+        shyst =
+            named(new QSlider(Qt::Horizontal), QStringLiteral("shyst"), tr("Trigger hysteresis"));
         shyst->setRange(0, 200);
         trtout = textBox(QStringLiteral("trtout"), QStringLiteral("65000"),
                          tr("Trigger time-out, 10 to 65535"));
@@ -362,7 +371,8 @@ QWidget* frmMain::buildPanel()
         g->addWidget(TabStrip3);
     }
 
-    auto* meas = named(new QGroupBox(QStringLiteral("Measurement")), QStringLiteral("fraMeasurement"));
+    auto* meas =
+        named(new QGroupBox(QStringLiteral("Measurement")), QStringLiteral("fraMeasurement"));
     {
         auto* g = new QGridLayout(meas);
         Check1 = checkBox(QStringLiteral("Check1"), QStringLiteral("Display"),
@@ -371,9 +381,9 @@ QWidget* frmMain::buildPanel()
             const QString n = QStringLiteral("(%1)").arg(i);
             cmbMeas[std::size_t(i)] = combo(QStringLiteral("cmbMeas") + n, cmbMeasEntries(),
                                             tr("Measurement %1").arg(i + 1));
-            chkMeasAnno[std::size_t(i)] = checkBox(QStringLiteral("chkMeasAnno") + n,
-                                                   QStringLiteral("Annotation"),
-                                                   tr("Mark measurement %1 on the screen").arg(i + 1));
+            chkMeasAnno[std::size_t(i)] =
+                checkBox(QStringLiteral("chkMeasAnno") + n, QStringLiteral("Annotation"),
+                         tr("Mark measurement %1 on the screen").arg(i + 1));
             chkMeasAnno[std::size_t(i)]->installEventFilter(this);
             g->addWidget(cmbMeas[std::size_t(i)], i, 0);
             g->addWidget(chkMeasAnno[std::size_t(i)], i, 1);

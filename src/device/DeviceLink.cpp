@@ -13,8 +13,7 @@ constexpr int kExitFatal = 1;
 
 DeviceLink::DeviceLink(Transport& transport, Host& host, LinkState& state)
     : m_transport(transport), m_host(host), m_state(state)
-{
-}
+{}
 
 void DeviceLink::record(UsbStatus status)
 {
@@ -126,6 +125,9 @@ std::uint32_t DeviceLink::bytesWaiting()
     return n;
 }
 
-void DeviceLink::flushBoth() { record(m_transport.flushBuffers(m_state.deviceHandle, true, true)); }
+void DeviceLink::flushBoth()
+{
+    record(m_transport.flushBuffers(m_state.deviceHandle, true, true));
+}
 
 } // namespace kamre

@@ -17,8 +17,7 @@ constexpr std::uint32_t kBaudRate = 833000;
 DeviceConnection::DeviceConnection(DeviceLink& link, DeviceList& list,
                                    std::function<void()> showMainWindow)
     : m_link(link), m_list(list), m_showMainWindow(std::move(showMainWindow))
-{
-}
+{}
 
 QString DeviceConnection::byteString(const std::uint8_t* buffer)
 {
@@ -98,12 +97,11 @@ void DeviceConnection::openDevice()
     auto& st = m_link.state();
     const int index = m_list.currentIndex();
     DeviceHandle handle = nullptr;
-    m_link.record(m_link.transport().open(static_cast<std::uint32_t>(index < 0 ? 0 : index),
-                                          &handle));
+    m_link.record(
+        m_link.transport().open(static_cast<std::uint32_t>(index < 0 ? 0 : index), &handle));
     st.deviceHandle = handle;
     if (st.deviceStatus != kUsbSuccess) {
-        m_link.host().messageBox(QStringLiteral("Error opening device: ") +
-                                     m_list.itemText(index) +
+        m_link.host().messageBox(QStringLiteral("Error opening device: ") + m_list.itemText(index) +
                                      QStringLiteral(". Application is aborting. Reset hardware "
                                                     "and try again."),
                                  QString(), MsgButtons::Ok, MsgIcon::Critical);

@@ -31,7 +31,9 @@ using SI_SetBaudRate_t = int(KAMRE_USB_CALL*)(void* handle, std::uint32_t baudRa
 
 // Names of the ten functions, in the order the loader resolves them.
 inline constexpr const char* kUsbFunctionNames[] = {
-    "SI_GetNumDevices", "SI_GetProductString", "SI_Open",          "SI_Close",
-    "SI_Read",          "SI_Write",            "SI_SetTimeouts",   "SI_FlushBuffers",
+    "SI_GetNumDevices", "SI_GetProductString",
+    "SI_Open",          "SI_Close",
+    "SI_Read",          "SI_Write",
+    "SI_SetTimeouts",   "SI_FlushBuffers",
     "SI_CheckRXQueue",  "SI_SetBaudRate",
 };

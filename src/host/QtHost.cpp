@@ -13,23 +13,35 @@
 
 namespace kamre {
 
-QtHost::QtHost() { m_clock.start(); }
+QtHost::QtHost()
+{
+    m_clock.start();
+}
 
 void QtHost::sleepMs(int ms)
 {
     if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-void QtHost::processEvents() { QCoreApplication::processEvents(); }
+void QtHost::processEvents()
+{
+    QCoreApplication::processEvents();
+}
 
-std::int64_t QtHost::monotonicUs() { return m_clock.nsecsElapsed() / 1000; }
+std::int64_t QtHost::monotonicUs()
+{
+    return m_clock.nsecsElapsed() / 1000;
+}
 
 double QtHost::secondsSinceMidnight()
 {
     return QTime(0, 0).msecsTo(QTime::currentTime()) / 1000.0;
 }
 
-QDateTime QtHost::now() { return QDateTime::currentDateTime(); }
+QDateTime QtHost::now()
+{
+    return QDateTime::currentDateTime();
+}
 
 QString QtHost::shortDate(const QDate& date)
 {
@@ -50,26 +62,47 @@ MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButto
     box.setText(text);
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     switch (icon) {
-    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
-    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case MsgIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MsgIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MsgIcon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MsgIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     switch (buttons) {
-    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case MsgButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
     case MsgButtons::RetryCancel:
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         break;
-    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     }
     switch (box.exec()) {
-    case QMessageBox::Ok: return MsgResult::Ok;
-    case QMessageBox::Retry: return MsgResult::Retry;
-    case QMessageBox::Yes: return MsgResult::Yes;
-    case QMessageBox::No: return MsgResult::No;
-    default: return MsgResult::Cancel;
+    case QMessageBox::Ok:
+        return MsgResult::Ok;
+    case QMessageBox::Retry:
+        return MsgResult::Retry;
+    case QMessageBox::Yes:
+        return MsgResult::Yes;
+    case QMessageBox::No:
+        return MsgResult::No;
+    default:
+        return MsgResult::Cancel;
     }
 }
 

@@ -29,11 +29,20 @@ template <typename Int> Int saturateTo(double x)
     return static_cast<Int>(x);
 }
 
-inline std::int16_t toInt16Even(double x) { return saturateTo<std::int16_t>(roundHalfEven(x)); }
-inline std::int32_t toInt32Even(double x) { return saturateTo<std::int32_t>(roundHalfEven(x)); }
+inline std::int16_t toInt16Even(double x)
+{
+    return saturateTo<std::int16_t>(roundHalfEven(x));
+}
+inline std::int32_t toInt32Even(double x)
+{
+    return saturateTo<std::int32_t>(roundHalfEven(x));
+}
 
 // Two's-complement truncation to 16 bits, as the instrument's 16-bit registers do.
-inline std::int16_t wrap16(std::int32_t v) { return static_cast<std::int16_t>(v); }
+inline std::int16_t wrap16(std::int32_t v)
+{
+    return static_cast<std::int16_t>(v);
+}
 
 // Leading number of a text, rest ignored; a text that does not start with a number gives 0.
 double leadingNumber(const char* text);

@@ -15,15 +15,24 @@ using Packet8 = std::array<std::uint8_t, 8>;
 
 namespace {
 
-constexpr int kIndex100ns = 9;   // fast, step 1562 ps, one sample per point
-constexpr int kIndex500ns = 7;   // slowest-but-one group: point by point, step 7812 ps
-constexpr int kIndex25ps = 20;   // step factor 2.56
+constexpr int kIndex100ns = 9; // fast, step 1562 ps, one sample per point
+constexpr int kIndex500ns = 7; // slowest-but-one group: point by point, step 7812 ps
+constexpr int kIndex25ps = 20; // step factor 2.56
 
 // Millivolts of the test signals, t in ps after the trigger.
-double ramp1(double t) { return -100.0 + t / 10000.0; }
-double ramp2(double t) { return 300.0 - t / 20000.0; }
+double ramp1(double t)
+{
+    return -100.0 + t / 10000.0;
+}
+double ramp2(double t)
+{
+    return 300.0 - t / 20000.0;
+}
 // Code of a millivolt value at gain setting 2 (0.5 mV per code), halves to even.
-int code2(double mv) { return 2048 + int(kamre::roundHalfEven(mv / 0.5)); }
+int code2(double mv)
+{
+    return 2048 + int(kamre::roundHalfEven(mv / 0.5));
+}
 
 class Acquisition : public MainWindowFixture {
 protected:
@@ -216,8 +225,8 @@ TEST_F(Acquisition, PointSweepRequestsCH2WithBit15)
     // Point 1: d = 7812 + 2500 = 10312 < 10501: count 10312 + 32768, range 1, fine 240.
     const int count = 10312 + 32768;
     EXPECT_EQ(packets.front(),
-              (Packet8{0x04, 0x1A, std::uint8_t(count >> 8), std::uint8_t(count & 0xFF), 0x00,
-                       0x01, 240, std::uint8_t((26 + (count >> 8) + (count & 0xFF) + 1 + 240) % 256)}));
+              (Packet8{0x04, 0x1A, std::uint8_t(count >> 8), std::uint8_t(count & 0xFF), 0x00, 0x01,
+                       240, std::uint8_t((26 + (count >> 8) + (count & 0xFF) + 1 + 240) % 256)}));
 }
 
 TEST_F(Acquisition, PointSweepWithoutTrigger)

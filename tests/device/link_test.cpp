@@ -16,11 +16,9 @@ namespace {
 class LinkFixture : public ::testing::Test {
 protected:
     explicit LinkFixture(std::vector<std::string> products = {sim::kProductText})
-        : sim(host, config(std::move(products))), link(sim, host, state), conn(link, list, [this] {
-              ++shown;
-          })
-    {
-    }
+        : sim(host, config(std::move(products))), link(sim, host, state),
+          conn(link, list, [this] { ++shown; })
+    {}
     static sim::SimConfig config(std::vector<std::string> products)
     {
         sim::SimConfig c;
@@ -314,14 +312,19 @@ TEST(DiscoveryFailures, CountOpenAndBaudRate)
         QStringList messages;
         bool ends;
     } cases[] = {
-        {"count fails", [](sim::SimFaults& f) { f.failDeviceCount = true; },
-         {"Error finding USB device. Aborting application."}, true},
-        {"open fails", [](sim::SimFaults& f) { f.failOpen = true; },
+        {"count fails",
+         [](sim::SimFaults& f) { f.failDeviceCount = true; },
+         {"Error finding USB device. Aborting application."},
+         true},
+        {"open fails",
+         [](sim::SimFaults& f) { f.failOpen = true; },
          {"Error opening device: vorlax TLX2B. Application is aborting. Reset hardware and try "
           "again."},
          true},
-        {"baud rate fails", [](sim::SimFaults& f) { f.failBaudRate = true; },
-         {"error seting baud rate"}, false},
+        {"baud rate fails",
+         [](sim::SimFaults& f) { f.failBaudRate = true; },
+         {"error seting baud rate"},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

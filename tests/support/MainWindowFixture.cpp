@@ -1,7 +1,6 @@
 // Main window test fixture.
 #include "MainWindowFixture.h"
 
-
 namespace kamre::test {
 
 MainWindowFixture::MainWindowFixture()

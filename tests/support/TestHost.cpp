@@ -1,14 +1,9 @@
 // Test host: virtual time and scripted user.
 #include "TestHost.h"
 
-
-
 namespace kamre::test {
 
-TestHost::TestHost()
-    : m_origin(QDate(2026, 12, 18), QTime(10, 0, 0), Qt::UTC)
-{
-}
+TestHost::TestHost() : m_origin(QDate(2026, 12, 18), QTime(10, 0, 0), Qt::UTC) {}
 
 void TestHost::sleepMs(int ms)
 {
@@ -29,9 +24,15 @@ double TestHost::secondsSinceMidnight()
     return t.time().msecsSinceStartOfDay() / 1000.0 + double(m_nowUs % 1000) / 1e6;
 }
 
-QDateTime TestHost::now() { return m_origin.addMSecs(m_nowUs / 1000); }
+QDateTime TestHost::now()
+{
+    return m_origin.addMSecs(m_nowUs / 1000);
+}
 
-QString TestHost::shortDate(const QDate& date) { return date.toString("dd.MM.yyyy"); }
+QString TestHost::shortDate(const QDate& date)
+{
+    return date.toString("dd.MM.yyyy");
+}
 
 std::optional<QString> TestHost::environment(const QString& name)
 {
@@ -56,9 +57,12 @@ MsgResult TestHost::messageBox(const QString& text, const QString& title, MsgBut
     }
     switch (buttons) {
     case MsgButtons::Ok:
-    case MsgButtons::OkCancel: return MsgResult::Ok;
-    case MsgButtons::RetryCancel: return MsgResult::Cancel;
-    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::OkCancel:
+        return MsgResult::Ok;
+    case MsgButtons::RetryCancel:
+        return MsgResult::Cancel;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
     }
     return MsgResult::Cancel;
 }
@@ -76,9 +80,15 @@ QString TestHost::saveFileName(const QString& c, const QString& d, const QString
     return openFileName(c, d, f);
 }
 
-QString TestHost::browseFolder(const QString& c, const QString& d) { return openFileName(c, d, {}); }
+QString TestHost::browseFolder(const QString& c, const QString& d)
+{
+    return openFileName(c, d, {});
+}
 
-void TestHost::endProgram(int status) { throw ProgramEnded{status}; }
+void TestHost::endProgram(int status)
+{
+    throw ProgramEnded{status};
+}
 
 QStringList TestHost::messageTexts() const
 {

@@ -10,7 +10,7 @@ TEST(Rounding, HalvesToEven)
 {
     const struct {
         double in, out;
-    } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
+    } cases[] = {{0.5, 0},     {1.5, 2},     {2.5, 2},    {-0.5, 0},   {-1.5, -2}, {-2.5, -2},
                  {300.5, 300}, {301.5, 302}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}};
     for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
 }
@@ -33,8 +33,8 @@ TEST(Rounding, LeadingNumber)
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"65000", 65000}, {"  12.5ps", 12.5}, {"-300", -300}, {"abc", 0}, {"", 0},
-                 {"1e3x", 1000}, {"7e", 7}, {".5", 0.5}, {"-", 0}, {"inf", 0}, {"0x10", 0},
-                 {"+4", 4}};
+    } cases[] = {{"65000", 65000}, {"  12.5ps", 12.5}, {"-300", -300}, {"abc", 0},
+                 {"", 0},          {"1e3x", 1000},     {"7e", 7},      {".5", 0.5},
+                 {"-", 0},         {"inf", 0},         {"0x10", 0},    {"+4", 4}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << c.text;
 }
