@@ -175,8 +175,13 @@ TEST_P(AcquisitionChannels, BlocksHoldTheInstrumentsWaveform)
             ASSERT_EQ(st->samplesCH2[std::size_t(k)], code2(ramp2(t))) << k;
         }
     }
-    if (!c.on1) EXPECT_EQ(st->samplesCH1[100], 2048);
-    if (!c.on2) EXPECT_EQ(st->samplesCH2[100], 2048);
+    // A channel that is off is never asked for.
+    if (!c.on1) {
+        EXPECT_EQ(st->samplesCH1[100], 2048);
+    }
+    if (!c.on2) {
+        EXPECT_EQ(st->samplesCH2[100], 2048);
+    }
 }
 
 TEST_P(AcquisitionChannels, PointSweepsHoldTheInstrumentsWaveform)
