@@ -15,6 +15,18 @@ namespace kamre {
 
 namespace {
 
+// Label changes cost a relayout; the marker labels are set after every point of a sweep, so
+// only real changes are passed on.
+void setTextIfChanged(QLabel* l, const QString& text)
+{
+    if (l->text() != text) l->setText(text);
+}
+
+void moveIfChanged(QWidget* w, int x, int y)
+{
+    if (w->x() != x || w->y() != y) w->move(x, y);
+}
+
 void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> background)
 {
     QPalette pal = w->palette();
@@ -112,17 +124,18 @@ void frmMain::draw(std::uint8_t mask)
     if (!r.drawn) return;
     if (r.markerLabels) {
         const MarkerLabels& m = *r.markerLabels;
-        ofsetch1->setText(engFormat(m.ofsetch1, 3) + QStringLiteral("V"));
-        ofsetch2->setText(engFormat(m.ofsetch2, 3) + QStringLiteral("V"));
+        setTextIfChanged(ofsetch1, engFormat(m.ofsetch1, 3) + QStringLiteral("V"));
+        setTextIfChanged(ofsetch2, engFormat(m.ofsetch2, 3) + QStringLiteral("V"));
         if (m.trigMarker) {
-            trlevelmv->setText(m.trlevelmv);
-            trigertext->move(m.trigertextLeft, m.trigertextTop);
+            setTextIfChanged(trlevelmv, m.trlevelmv);
+            moveIfChanged(trigertext, m.trigertextLeft, m.trigertextTop);
         }
-        ch1text->move(m.ch1textLeft, ch1text->y());
-        ch2text->move(m.ch2textLeft, ch2text->y());
+        moveIfChanged(ch1text, m.ch1textLeft, ch1text->y());
+        moveIfChanged(ch2text, m.ch2textLeft, ch2text->y());
     }
     m_screen.copyToPicture(Picture1->image(), st);
-    Picture1->update();
+    // Only the graticule area changes.
+    Picture1->update(QRect(st.screenLeft, st.screenTop, 641, 513));
 }
 
 void frmMain::colorupdate()
