@@ -133,6 +133,26 @@ TEST_F(Acquisition, StopAndStopAgain)
     EXPECT_TRUE(packetsSinceMark().empty());
 }
 
+TEST_F(Acquisition, FilterAverageShowsItsLabelAndRestartsARunningSetUp)
+{
+    startUp();
+    w->cmdstop_Click();
+    w->average->setChecked(true);
+    EXPECT_FALSE(w->avglabel->isHidden());
+    EXPECT_EQ(st->scopeState, "stoped");
+    w->average->setChecked(false);
+    EXPECT_TRUE(w->avglabel->isHidden());
+
+    w->cmdstartsweep_Click();
+    ASSERT_TRUE(tickUntil("scopech1f"));
+    w->average->setChecked(true);
+    EXPECT_EQ(st->scopeState, "changes");
+    ticks(2);
+    // The new block request carries the filter flag.
+    EXPECT_EQ(lastPacket()[1], 32);
+    EXPECT_EQ(lastPacket()[4], 1);
+}
+
 TEST_F(Acquisition, DateLabelAndTriggerLineCountdown)
 {
     startUp();
