@@ -138,7 +138,7 @@ TEST(MeasurementTable, SelectorEntriesFieldsAndMarks)
         const char* shortName;
         int result, mark;
         bool time;
-    } spec[] = {{"VMax", "Vmax", 0, 0, false},    {"VMin", "Vmin", 1, 1, false},
+    } entries[] = {{"VMax", "Vmax", 0, 0, false},    {"VMin", "Vmin", 1, 1, false},
                 {"Vpp", "Vpp", 6, 6, false},      {"VAmpl+", "Ampl+", 2, 2, false},
                 {"VAmpl-", "Ampl-", 3, 3, false}, {"VAmplPP", "Ampl", 4, 4, false},
                 {"VRMS", "Vrms", 7, 7, false},    {"VMean", "Vmean", 8, 8, false},
@@ -147,15 +147,15 @@ TEST(MeasurementTable, SelectorEntriesFieldsAndMarks)
                 {"tPuls+", "tp+", 13, 13, true},  {"tPuls-", "tp-", 14, 14, true}};
 
     QStringList expected{QStringLiteral("---")};
-    for (const auto& e : spec) expected << QString::fromLatin1(e.entry);
+    for (const auto& e : entries) expected << QString::fromLatin1(e.entry);
     EXPECT_EQ(cmbMeasEntries(), expected);
     EXPECT_EQ(measTableIndex(QStringLiteral("---")), 0);
     EXPECT_EQ(measTableIndex(QStringLiteral("vmax")), -1);
     EXPECT_EQ(measTableIndex(QString()), -1);
 
     const auto st = makeState();
-    for (std::size_t n = 0; n < std::size(spec); ++n) {
-        const auto& e = spec[n];
+    for (std::size_t n = 0; n < std::size(entries); ++n) {
+        const auto& e = entries[n];
         EXPECT_EQ(measTableIndex(QString::fromLatin1(e.entry)), static_cast<int>(n) + 1);
         const auto model = buildPanel(*st, controls(e.entry, "---", "---", {true}), someMarks);
         const PanelRow& r = model.row[0];
