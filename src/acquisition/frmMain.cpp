@@ -254,10 +254,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove ||
         type == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
-        const int button =
-            (type == QEvent::MouseMove ? me->buttons() : me->button()) & Qt::LeftButton    ? 1
-            : (type == QEvent::MouseMove ? me->buttons() : me->button()) & Qt::RightButton ? 2
-                                                                                           : 0;
+        // A move reports the buttons held, a press or release the button that changed.
+        const Qt::MouseButtons held =
+            type == QEvent::MouseMove ? me->buttons() : Qt::MouseButtons(me->button());
+        const int button = held & Qt::LeftButton ? 1 : held & Qt::RightButton ? 2 : 0;
         const int shift = (me->modifiers() & Qt::ShiftModifier ? 1 : 0) |
                           (me->modifiers() & Qt::ControlModifier ? 2 : 0) |
                           (me->modifiers() & Qt::AltModifier ? 4 : 0);

@@ -19,12 +19,6 @@ namespace kamre {
 
 namespace {
 const QString kWaitingForTrigger = QStringLiteral("Waiting For TRIGGER");
-
-// Copies a front-panel command's slots into the shared parameter slots.
-void loadSlots(const panel::CommandSlots& c, CmdParams& p)
-{
-    for (std::size_t i = 1; i <= 5; ++i) p[i] = c.slot[i];
-}
 } // namespace
 
 void frmMain::setStatus(const QString& text, int r, int g, int b, bool repaintNow)
@@ -53,7 +47,10 @@ void frmMain::Timer1_Timer()
     if (m_closing) return;
     // The point-by-point sweep lets window events run, this timer's ticks among them. A tick
     // that arrives while another tick's work is in progress does only the housekeeping.
-    ++m_tickDepth;
+    struct Depth {
+        int& depth;
+        ~Depth() { --depth; }
+    } const inTick{++m_tickDepth};
     const bool nested = m_tickDepth > 1;
     if (!nested) {
         const QString state = st.scopeState;
@@ -90,10 +87,7 @@ void frmMain::Timer1_Timer()
             cmdstartsweep_Click();
         }
     }
-    if (m_closing) {
-        --m_tickDepth;
-        return;
-    }
+    if (m_closing) return;
 
     if (showTrigLine) {
         if (trigLineMs > 0) {
@@ -124,7 +118,6 @@ void frmMain::Timer1_Timer()
             draw(255);
         }
     }
-    --m_tickDepth;
 }
 
 void frmMain::settriger()
@@ -132,12 +125,12 @@ void frmMain::settriger()
     const panel::TriggerCommands c =
         panel::triggerCommands(st.trigLevel, trigsource->currentText(), trigeredge->currentText(),
                                static_cast<std::int16_t>(shyst->value()), trtout->text());
-    loadSlots(c.setTrigger, st.cmdParams);
+    panel::loadSlots(c.setTrigger, st.cmdParams);
     std::int16_t tries = 3;
     bool ok = m_link.sendCommand(kCmdSetTrigger, tries, 1000, QStringLiteral(" SETTRIG "));
     if (ok) {
         m_host.sleepMs(10);
-        loadSlots(c.setTriggerTimeout, st.cmdParams);
+        panel::loadSlots(c.setTriggerTimeout, st.cmdParams);
         tries = 3;
         ok = m_link.sendCommand(kCmdSetTriggerTimeout, tries, 1000, QStringLiteral(" SETTTO "));
     }

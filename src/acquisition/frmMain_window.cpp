@@ -69,7 +69,6 @@ QLabel* placed(QWidget* parent, const QString& name, const QString& text, int le
 {
     auto* l = named(new QLabel(text, parent), name, tip);
     l->setGeometry(left, top, width, height);
-    l->setAutoFillBackground(false);
     return l;
 }
 

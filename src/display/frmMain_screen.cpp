@@ -3,6 +3,7 @@
 #include "acquisition/frmMain.h"
 
 #include "display/ColorValue.h"
+#include "display/ScreenGeometry.h"
 #include "panel/EngFormat.h"
 
 #include <QCheckBox>
@@ -106,10 +107,11 @@ ScreenInputs frmMain::screenInputs() const
     }
     in.textstatus = textstatus->text();
     in.trigsource = trigsource->currentText();
-    in.markCH1A = {marks.markCH1A.x1, marks.markCH1A.y1, marks.markCH1A.x2, marks.markCH1A.y2};
-    in.markCH1B = {marks.markCH1B.x1, marks.markCH1B.y1, marks.markCH1B.x2, marks.markCH1B.y2};
-    in.markCH2A = {marks.markCH2A.x1, marks.markCH2A.y1, marks.markCH2A.x2, marks.markCH2A.y2};
-    in.markCH2B = {marks.markCH2B.x1, marks.markCH2B.y1, marks.markCH2B.x2, marks.markCH2B.y2};
+    const auto mark = [](const MeasMark& m) { return Mark{m.x1, m.y1, m.x2, m.y2}; };
+    in.markCH1A = mark(marks.markCH1A);
+    in.markCH1B = mark(marks.markCH1B);
+    in.markCH2A = mark(marks.markCH2A);
+    in.markCH2B = mark(marks.markCH2B);
     in.currentPoint = currentPoint;
     in.showTrigLine = showTrigLine;
     in.ch1textPixelTop = ch1text->y();
@@ -135,7 +137,7 @@ void frmMain::draw(std::uint8_t mask)
     }
     m_screen.copyToPicture(Picture1->image(), st);
     // Only the graticule area changes.
-    Picture1->update(QRect(st.screenLeft, st.screenTop, 641, 513));
+    Picture1->update(QRect(st.screenLeft, st.screenTop, graticuleWidth, graticuleHeight));
 }
 
 void frmMain::colorupdate()

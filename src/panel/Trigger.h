@@ -2,6 +2,7 @@
 // "<TR" marker drag, the level caption and the slots of the trigger commands 8 and 27.
 #pragma once
 
+#include "acquisition/InstrumentState.h"
 #include "panel/CommandSlots.h"
 
 #include <QString>
@@ -16,13 +17,9 @@ enum class TriggerSource { TRIG1, TRIG2, Other };
 // "TRIG1" and "TRIG2" exactly; anything else is Other.
 TriggerSource triggerSourceFromText(QStringView text);
 
-// The trigger values of the instrument state, as one record.
-struct TriggerValues {
-    std::int16_t trigLevel = 2048; // level of the selected input, code (2048 = 0 V)
-    std::int16_t trigpos1 = 2048, trigpos2 = 2048;
-    std::int16_t hyst1 = 0, hyst2 = 0;
-    std::int32_t trigWheelPos = 0; // 0..1024, level = 4 * position
-};
+// The trigger values of the instrument state: trigLevel (level of the selected input, code,
+// 2048 = 0 V), trigpos1/trigpos2, hyst1/hyst2 and trigWheelPos (0..1024, level = 4 * position).
+using TriggerValues = TriggerState;
 
 // Level from a wheel position: 4 * position, saturated to 16 bits.
 std::int16_t trigLevelFromWheel(std::int32_t position);

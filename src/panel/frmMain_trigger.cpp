@@ -14,39 +14,13 @@
 
 namespace kamre {
 
-namespace {
-
-panel::TriggerValues triggerValues(const InstrumentState& st)
-{
-    panel::TriggerValues v;
-    v.trigLevel = st.trigLevel;
-    v.trigpos1 = st.trigpos1;
-    v.trigpos2 = st.trigpos2;
-    v.hyst1 = st.hyst1;
-    v.hyst2 = st.hyst2;
-    v.trigWheelPos = st.trigWheelPos;
-    return v;
-}
-
-void storeTriggerValues(InstrumentState& st, const panel::TriggerValues& v)
-{
-    st.trigLevel = v.trigLevel;
-    st.trigpos1 = v.trigpos1;
-    st.trigpos2 = v.trigpos2;
-    st.hyst1 = v.hyst1;
-    st.hyst2 = v.hyst2;
-    st.trigWheelPos = v.trigWheelPos;
-}
-
-} // namespace
-
 // Makes the chosen input's level and hysteresis current and sends the trigger set-up at once.
 void frmMain::trigsource_Click()
 {
     if (st.acqRunning) raiseChanges(false, true);
     const panel::SourceSelection s =
-        panel::selectTriggerSource(panel::triggerSourceFromText(trigsource->currentText()),
-                                   triggerValues(st), st.inputFactorCH1, st.inputFactorCH2);
+        panel::selectTriggerSource(panel::triggerSourceFromText(trigsource->currentText()), st,
+                                   st.inputFactorCH1, st.inputFactorCH2);
     if (s.known) {
         st.trigLevel = s.trigLevel;
         {
@@ -69,27 +43,21 @@ void frmMain::trigeredge_Click()
 
 void frmMain::shyst_Change()
 {
-    panel::TriggerValues v = triggerValues(st);
-    panel::storeHysteresis(v, panel::triggerSourceFromText(trigsource->currentText()),
+    panel::storeHysteresis(st, panel::triggerSourceFromText(trigsource->currentText()),
                            static_cast<std::int16_t>(shyst->value()));
-    storeTriggerValues(st, v);
     if (st.acqRunning) raiseChanges(false, true);
 }
 
 void frmMain::triglevelupdate()
 {
-    panel::TriggerValues v = triggerValues(st);
-    panel::triglevelupdate(v, panel::triggerSourceFromText(trigsource->currentText()));
-    storeTriggerValues(st, v);
+    panel::triglevelupdate(st, panel::triggerSourceFromText(trigsource->currentText()));
 }
 
 void frmMain::trzero_Click()
 {
     showTrigLine = true;
     trigLineMs = 1000;
-    panel::TriggerValues v = triggerValues(st);
-    panel::setLevelToZero(v, panel::triggerSourceFromText(trigsource->currentText()));
-    storeTriggerValues(st, v);
+    panel::setLevelToZero(st, panel::triggerSourceFromText(trigsource->currentText()));
     TabStrip2_Click();
     shyst_Change();
 }

@@ -47,7 +47,7 @@ void frmMain::applyVdiv(int channel)
 
     if (a->sendGain) {
         const panel::CommandSlots c = panel::gainCommand(st.ampGainCH1, st.ampGainCH2);
-        for (std::size_t i = 1; i <= 5; ++i) st.cmdParams[i] = c.slot[i];
+        panel::loadSlots(c, st.cmdParams);
         std::int16_t tries = 3;
         if (!m_link.sendCommand(c.command, tries, 1000,
                                 QString::fromLatin1(panel::gainCommandLabel(channel)))) {

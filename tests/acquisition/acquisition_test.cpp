@@ -55,8 +55,11 @@ protected:
     // quiet, so that the test decides what arrives.
     void quietFastAcquisition()
     {
-        ASSERT_TRUE(tickUntil(st->scopeState == "scopech2f" ? "scopech2f" : "scopech1f") ||
-                    st->scopeState == "scopech2f");
+        const auto inBlockState = [this] {
+            return st->scopeState == "scopech1f" || st->scopeState == "scopech2f";
+        };
+        for (int i = 0; i < 50 && !inBlockState(); ++i) tick();
+        ASSERT_TRUE(inBlockState()) << st->scopeState.toStdString();
         sim->flushBuffers(st->deviceHandle, true, true);
         sim->faults.noAnswer = true;
         markWire();
