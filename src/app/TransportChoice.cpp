@@ -1,10 +1,10 @@
 // The one place where the program decides what it talks to.
 #include "app/TransportChoice.h"
 
-#include "device/ProtocolTrace.h"
-#include "device/VendorTransport.h"
 #include "host/Host.h"
 #include "sim/SimInstrument.h"
+#include "transport/ProtocolTrace.h"
+#include "transport/VendorTransport.h"
 
 #include <QDir>
 #include <QStandardPaths>

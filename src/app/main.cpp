@@ -1,8 +1,8 @@
 // The program: command line, choice of transport, the main window.
-#include "acquisition/InstrumentState.h"
-#include "acquisition/frmMain.h"
 #include "app/TransportChoice.h"
 #include "host/QtHost.h"
+#include "state/InstrumentState.h"
+#include "windows/frmMain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

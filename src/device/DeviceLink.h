@@ -2,15 +2,15 @@
 // the instrument has stopped sending. All of it blocks the window thread.
 #pragma once
 
-#include "device/LinkState.h"
 #include "device/Packets.h"
+#include "device/Transport.h"
+#include "state/LinkState.h"
 
 #include <QString>
 
 namespace kamre {
 
 class Host;
-class Transport;
 
 class DeviceLink {
 public:

@@ -1,6 +1,8 @@
 // The instrument's 8-byte command packet and the command codes the program sends.
 #pragma once
 
+#include "state/Sizes.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,9 +28,6 @@ enum Command : std::int16_t {
 };
 
 using Packet = std::array<std::uint8_t, 8>;
-
-// Parameter slots as the senders keep them: index 1..5 are packet bytes 2..6.
-using CmdParams = std::array<std::int16_t, 11>;
 
 // Builds the packet: start byte, command, slots 1..5, checksum = (command + slots) mod 256
 // (the start byte is not summed). Returns nothing when the command or a slot lies outside

@@ -1,11 +1,11 @@
 // The ten USB operations the program uses to reach the instrument, with the library's statuses.
 #pragma once
 
+#include "state/LinkState.h"
+
 #include <cstdint>
 
 namespace kamre {
-
-using DeviceHandle = void*;
 
 // Library status: 0 success, 13 read timed out, anything else a failure.
 using UsbStatus = std::int32_t;

@@ -3,9 +3,9 @@
 // trigger level line. Everything is drawn with the raster rules of display/Raster.h.
 #pragma once
 
-#include "acquisition/InstrumentState.h"
 #include "display/ScreenGeometry.h"
 #include "display/TraceBuffers.h"
+#include "state/InstrumentState.h"
 
 #include <QBrush>
 #include <QImage>

@@ -3,10 +3,10 @@
 // owns one Screen and shows compDC's graticule area in its screen picture.
 #pragma once
 
-#include "acquisition/InstrumentState.h"
 #include "display/Composition.h"
 #include "display/ScreenGeometry.h"
 #include "display/TraceBuffers.h"
+#include "state/InstrumentState.h"
 
 #include <QImage>
 #include <QString>

@@ -2,8 +2,8 @@
 // with its fading colours and pens.
 #pragma once
 
-#include "acquisition/InstrumentState.h"
 #include "display/ScreenGeometry.h"
+#include "state/InstrumentState.h"
 
 #include <QPen>
 #include <array>

@@ -29,6 +29,11 @@ public:
     // Short date in the user's locale, e.g. "18.12.2026".
     virtual QString shortDate(const QDate& date) = 0;
     virtual std::optional<QString> environment(const QString& name) = 0;
+    // The folder the program's executable lies in.
+    virtual QString programFolder() = 0;
+    // The user's folder for configuration files (where the application-data folder is, when
+    // the environment names none).
+    virtual QString userConfigFolder() = 0;
 
     // Modal message box; returns the button pressed.
     virtual MsgResult messageBox(const QString& text, const QString& title = QString(),

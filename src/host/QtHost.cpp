@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTime>
 
@@ -53,6 +54,16 @@ std::optional<QString> QtHost::environment(const QString& name)
     const QByteArray key = name.toLocal8Bit();
     if (!qEnvironmentVariableIsSet(key.constData())) return std::nullopt;
     return qEnvironmentVariable(key.constData());
+}
+
+QString QtHost::programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString QtHost::userConfigFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
 MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButtons buttons,

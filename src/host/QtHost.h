@@ -22,6 +22,8 @@ public:
     QDateTime now() override;
     QString shortDate(const QDate& date) override;
     std::optional<QString> environment(const QString& name) override;
+    QString programFolder() override;
+    QString userConfigFolder() override;
     MsgResult messageBox(const QString& text, const QString& title, MsgButtons buttons,
                          MsgIcon icon) override;
     QString openFileName(const QString& caption, const QString& dir,

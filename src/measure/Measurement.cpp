@@ -1,8 +1,8 @@
 // Level and crossing analysis of a sweep; the levels of one sweep come from the sweep before.
 #include "measure/Measurement.h"
 
-#include "acquisition/InstrumentState.h"
 #include "panel/EngFormat.h"
+#include "state/InstrumentState.h"
 
 #include <algorithm>
 #include <cmath>

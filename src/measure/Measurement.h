@@ -3,7 +3,8 @@
 // 50 % level with hysteresis at 10 % and 90 %.
 #pragma once
 
-#include "measure/MeasTypes.h"
+#include "state/MeasurementState.h"
+#include "state/Sizes.h"
 
 #include <QLocale>
 #include <array>
@@ -12,10 +13,10 @@ namespace kamre {
 
 struct InstrumentState;
 
-inline constexpr int measPoints = 640;   // points 1..640 of a sweep are analysed
-inline constexpr int maxCrossings = 17;  // crossings kept per channel and sweep
-inline constexpr int maxEdgeTimes = 16;  // rise (and fall) times kept: 8 (start, end) pairs
-using MvSweep = std::array<double, 651>; // millivolts per point, as mvCH1/mvCH2
+inline constexpr int measPoints = 640;  // points 1..640 of a sweep are analysed
+inline constexpr int maxCrossings = 17; // crossings kept per channel and sweep
+inline constexpr int maxEdgeTimes = 16; // rise (and fall) times kept: 8 (start, end) pairs
+using MvSweep = MvArray;                // millivolts per point, as mvCH1/mvCH2
 
 // The edge lists of one channel and sweep. Crossing times are signed: +t a rising crossing of
 // the 50 % level at point t, -t a falling one. rise holds (10 %, 90 %) pairs and fall

@@ -1,7 +1,7 @@
 // Results panel logic: table lookup, row compaction, placement and the annotation marks.
 #include "measure/MeasurementPanel.h"
 
-#include "acquisition/InstrumentState.h"
+#include "state/InstrumentState.h"
 #include "util/Rounding.h"
 
 #include <algorithm>
@@ -44,9 +44,8 @@ std::int32_t plus8(std::int32_t v)
                : v + 8;
 }
 
-MeasMark timeMark(const std::array<std::int16_t, 7501>& samples, std::int16_t delayPts,
-                  std::int16_t acqDelayPts, std::int16_t centerCode, double pxPerCode,
-                  double inputFactor, double t)
+MeasMark timeMark(const SampleArray& samples, std::int16_t delayPts, std::int16_t acqDelayPts,
+                  std::int16_t centerCode, double pxPerCode, double inputFactor, double t)
 {
     // Interpolate between samples k and k + 1; keep k inside the array.
     const int lastK = static_cast<int>(samples.size()) - 2;

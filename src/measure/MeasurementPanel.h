@@ -3,7 +3,7 @@
 // measurement and the annotation boxes' mutual exclusion. The main window renders the model.
 #pragma once
 
-#include "measure/MeasTypes.h"
+#include "state/MeasurementState.h"
 
 #include <QString>
 #include <QStringList>

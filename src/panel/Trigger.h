@@ -2,8 +2,8 @@
 // "<TR" marker drag, the level caption and the slots of the trigger commands 8 and 27.
 #pragma once
 
-#include "acquisition/InstrumentState.h"
 #include "panel/CommandSlots.h"
+#include "state/InstrumentState.h"
 
 #include <QString>
 #include <QStringView>

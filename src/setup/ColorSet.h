@@ -2,7 +2,7 @@
 // applying a set of them to the instrument state.
 #pragma once
 
-#include "acquisition/InstrumentState.h"
+#include "state/DisplaySettings.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +31,12 @@ inline void applyColorSet(DisplaySettings& s, const ColorSet& c)
     s.colorgrid = c[4];
     s.colordivbgnd = c[5];
     s.colorannos = c[6];
+}
+
+// The seven colours' defaults, as the start-up gives them before the set-up file is read.
+inline void setColDefault(DisplaySettings& s)
+{
+    applyColorSet(s, kDefaultColors);
 }
 
 } // namespace kamre

@@ -80,10 +80,7 @@ protected:
         screen.colorupdate(*st, in);
     }
 
-    std::array<std::int16_t, 7501>& samples(int ch)
-    {
-        return ch == 1 ? st->samplesCH1 : st->samplesCH2;
-    }
+    SampleArray& samples(int ch) { return ch == 1 ? st->samplesCH1 : st->samplesCH2; }
 
     void samplesAtRow(int ch, int row)
     {

@@ -2,9 +2,9 @@
 // which row the star and the mark test follow, and the annotation boxes' exclusion.
 #include "Sweeps.h"
 
-#include "acquisition/InstrumentState.h"
 #include "measure/Measurement.h"
 #include "measure/MeasurementPanel.h"
+#include "state/InstrumentState.h"
 
 #include <QLocale>
 #include <cmath>
@@ -139,12 +139,12 @@ TEST(MeasurementTable, SelectorEntriesFieldsAndMarks)
         int result, mark;
         bool time;
     } entries[] = {{"VMax", "Vmax", 0, 0, false},    {"VMin", "Vmin", 1, 1, false},
-                {"Vpp", "Vpp", 6, 6, false},      {"VAmpl+", "Ampl+", 2, 2, false},
-                {"VAmpl-", "Ampl-", 3, 3, false}, {"VAmplPP", "Ampl", 4, 4, false},
-                {"VRMS", "Vrms", 7, 7, false},    {"VMean", "Vmean", 8, 8, false},
-                {"Frequency", "f", 9, 10, true},  {"Period", "T", 10, 10, true},
-                {"tRise", "tr", 11, 11, true},    {"tFall", "tf", 12, 12, true},
-                {"tPuls+", "tp+", 13, 13, true},  {"tPuls-", "tp-", 14, 14, true}};
+                   {"Vpp", "Vpp", 6, 6, false},      {"VAmpl+", "Ampl+", 2, 2, false},
+                   {"VAmpl-", "Ampl-", 3, 3, false}, {"VAmplPP", "Ampl", 4, 4, false},
+                   {"VRMS", "Vrms", 7, 7, false},    {"VMean", "Vmean", 8, 8, false},
+                   {"Frequency", "f", 9, 10, true},  {"Period", "T", 10, 10, true},
+                   {"tRise", "tr", 11, 11, true},    {"tFall", "tf", 12, 12, true},
+                   {"tPuls+", "tp+", 13, 13, true},  {"tPuls-", "tp-", 14, 14, true}};
 
     QStringList expected{QStringLiteral("---")};
     for (const auto& e : entries) expected << QString::fromLatin1(e.entry);

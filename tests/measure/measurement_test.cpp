@@ -2,8 +2,8 @@
 // values worked out by hand from the sweeps.
 #include "Sweeps.h"
 
-#include "acquisition/InstrumentState.h"
 #include "measure/Measurement.h"
+#include "state/InstrumentState.h"
 
 #include <QLocale>
 #include <cmath>

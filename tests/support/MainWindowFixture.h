@@ -3,9 +3,9 @@
 #pragma once
 
 #include "TestHost.h"
-#include "acquisition/InstrumentState.h"
-#include "acquisition/frmMain.h"
 #include "sim/SimInstrument.h"
+#include "state/InstrumentState.h"
+#include "windows/frmMain.h"
 
 #include <gtest/gtest.h>
 #include <memory>

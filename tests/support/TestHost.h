@@ -37,6 +37,8 @@ public:
     QDateTime now() override;
     QString shortDate(const QDate& date) override;
     std::optional<QString> environment(const QString& name) override;
+    QString programFolder() override { return m_programFolder; }
+    QString userConfigFolder() override { return m_userConfigFolder; }
     MsgResult messageBox(const QString& text, const QString& title, MsgButtons buttons,
                          MsgIcon icon) override;
     QString openFileName(const QString&, const QString&, const QString&) override;
@@ -56,6 +58,8 @@ public:
     void queueAnswer(MsgResult r) { m_answers.push_back(r); }
     void queueFileName(const QString& name) { m_fileNames.push_back(name); }
     void setEnvironment(const QString& name, std::optional<QString> value);
+    void setProgramFolder(const QString& folder) { m_programFolder = folder; }
+    void setUserConfigFolder(const QString& folder) { m_userConfigFolder = folder; }
 
     // Called by every processEvents, so that a test can press a button in the middle of work.
     std::function<void()> onProcessEvents;
@@ -74,6 +78,8 @@ private:
     std::deque<MsgResult> m_answers;
     std::deque<QString> m_fileNames;
     std::map<QString, std::optional<QString>> m_env;
+    QString m_programFolder = QStringLiteral("/nonexistent-kamre-program");
+    QString m_userConfigFolder = QStringLiteral("/nonexistent-kamre-config");
     std::vector<ShownMessage> m_messages;
     int m_processEventsCalls = 0;
 };

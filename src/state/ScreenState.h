@@ -1,0 +1,18 @@
+// Screen and cursors: where the graticule lies in the picture, the trace pen width, and the
+// cursors' mode, channel and positions.
+#pragma once
+
+#include <cstdint>
+
+namespace kamre {
+
+struct ScreenState {
+    std::int16_t screenLeft = 0, screenTop = 0;
+    std::int16_t traceWidth = 0;
+    std::int16_t cursorMode = 0;
+    std::int16_t cursorChannel = 0;
+    std::int16_t intcr1vpos = 0, intcr2vpos = 0;
+    std::int16_t intcr1hpos = 0, intcr2hpos = 0;
+};
+
+} // namespace kamre

@@ -1,0 +1,48 @@
+// The window's control makers.
+#include "windows/ControlFactory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kamre {
+
+QCheckBox* checkBox(const QString& name, const QString& caption, const QString& tip,
+                    const QString& spoken)
+{
+    return named(new QCheckBox(caption), name, tip, spoken);
+}
+
+QComboBox* combo(const QString& name, const QStringList& items, const QString& tip,
+                 const QString& spoken)
+{
+    auto* c = named(new QComboBox, name, tip, spoken);
+    c->addItems(items);
+    return c;
+}
+
+QLineEdit* textBox(const QString& name, const QString& text, const QString& tip,
+                   const QString& spoken)
+{
+    auto* e = named(new QLineEdit(text), name, tip, spoken);
+    e->setMaximumWidth(80);
+    return e;
+}
+
+QLabel* buddy(const QString& caption, QWidget* w)
+{
+    auto* l = new QLabel(caption);
+    l->setBuddy(w);
+    return l;
+}
+
+QLabel* placed(QWidget* parent, const QString& name, const QString& text, int left, int top,
+               int width, int height, const QString& tip)
+{
+    auto* l = named(new QLabel(text, parent), name, tip);
+    l->setGeometry(left, top, width, height);
+    return l;
+}
+
+} // namespace kamre

@@ -1,0 +1,48 @@
+// Makes the window's controls: the specified name as objectName, a tooltip saying what the
+// control does, and a human name for the accessibility bus where the control's own text does
+// not say what it is. Labels are read by their text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace kamre {
+
+// name: objectName; tip: tooltip; spoken: accessible name (empty: the control's text or its
+// buddy label).
+template <typename W>
+W* named(W* w, const QString& name, const QString& tip = {}, const QString& spoken = {})
+{
+    w->setObjectName(name);
+    if (!tip.isEmpty()) w->setToolTip(tip);
+    if (!spoken.isEmpty()) w->setAccessibleName(spoken);
+    return w;
+}
+
+QCheckBox* checkBox(const QString& name, const QString& caption, const QString& tip,
+                    const QString& spoken = {});
+QComboBox* combo(const QString& name, const QStringList& items, const QString& tip,
+                 const QString& spoken);
+QLineEdit* textBox(const QString& name, const QString& text, const QString& tip,
+                   const QString& spoken);
+// A caption label for w, its buddy.
+QLabel* buddy(const QString& caption, QWidget* w);
+// A label placed at a fixed spot of parent (the screen picture or the measurement panel).
+QLabel* placed(QWidget* parent, const QString& name, const QString& text, int left, int top,
+               int width, int height, const QString& tip = {});
+
+// The texts of a table of entries that have a `text` member.
+QStringList entries(const auto& table)
+{
+    QStringList l;
+    for (const auto& e : table) l << QString::fromLatin1(e.text);
+    return l;
+}
+
+} // namespace kamre

@@ -1,0 +1,70 @@
+// The main window's Cursor group: the channel the voltage cursors measure, the cursor type
+// strip, and the three read-outs on the screen. The arithmetic lives in panel/Cursors.
+#include "windows/frmMain.h"
+
+#include "panel/Cursors.h"
+#include "util/Rounding.h"
+#include "windows/ControlFactory.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace kamre {
+
+QGroupBox* frmMain::buildCursor()
+{
+    auto* cursor = named(new QGroupBox(QStringLiteral("Cursor")), QStringLiteral("fraCursor"));
+    auto* g = new QVBoxLayout(cursor);
+    combocursorselect = combo(QStringLiteral("combocursorselect"), {"CH1", "CH2"},
+                              tr("Channel the voltage cursors measure"), tr("Cursor channel"));
+    TabStrip3 = named(new QTabBar, QStringLiteral("TabStrip3"), tr("Which cursors are shown"),
+                      tr("Cursor type"));
+    TabStrip3->setExpanding(false);
+    TabStrip3->setUsesScrollButtons(false);
+    TabStrip3->setElideMode(Qt::ElideNone);
+    auto* row = new QFormLayout;
+    row->addRow(buddy(tr("Channel"), combocursorselect), combocursorselect);
+    g->addLayout(row);
+    g->addWidget(TabStrip3);
+
+    connect(combocursorselect, &QComboBox::currentIndexChanged, this,
+            [this] { combocursorselect_Click(); });
+    connect(TabStrip3, &QTabBar::currentChanged, this, [this] { TabStrip3_Click(); });
+    return cursor;
+}
+
+void frmMain::combocursorselect_Click()
+{
+    if (const auto ch = panel::cursorChannelFromText(combocursorselect->currentText()))
+        st.cursorChannel = *ch;
+    sliderupdate(); // ends with calccursors, a redraw and the measurement panel
+}
+
+void frmMain::calccursors()
+{
+    panel::CalcCursorsInput in;
+    in.cursorTab = TabStrip3->currentIndex() + 1;
+    in.cursorChannel = st.cursorChannel;
+    in.ch1 = {st.centerCodeCH1, st.pxPerCodeCH1, st.inputFactorCH1, st.pxPerMvCH1};
+    in.ch2 = {st.centerCodeCH2, st.pxPerCodeCH2, st.inputFactorCH2, st.pxPerMvCH2};
+    in.positions = {st.intcr1vpos, st.intcr2vpos, st.intcr1hpos, st.intcr2hpos};
+    in.timeBaseText = seltimediv->currentText();
+    if (const auto r = panel::calccursors(in)) {
+        centerfr->setText(r->centerfr);
+        lblC1->setText(r->lblC1);
+        lblC2->setText(r->lblC2);
+    }
+    for (QLabel* l : {centerfr, lblC1, lblC2}) l->repaint();
+}
+
+// points: a whole number of screen points (16-bit).
+QString frmMain::deltacursorhor(double points)
+{
+    return panel::deltacursorhor(toInt16Even(points), seltimediv->currentText());
+}
+
+} // namespace kamre

@@ -1,0 +1,194 @@
+// The main window's Measurement group and results panel: runs the analysis, shows the panel
+// model in the panel's labels, paints the panel's frames and keeps one annotation box checked.
+#include "windows/frmMain.h"
+
+#include "display/ColorValue.h"
+#include "measure/Measurement.h"
+#include "measure/MeasurementPanel.h"
+#include "windows/ControlFactory.h"
+#include "windows/EventHooks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+
+namespace kamre {
+
+namespace {
+
+// The outline of drawframeRect: a 1-pixel rectangle whose corners are both drawn.
+void strokeFrame(QPainter& p, const QWidget* control, const QColor& color)
+{
+    const PanelLine r =
+        drawframeRect(control->x(), control->y(), control->width(), control->height());
+    p.setPen(QPen(color, 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+}
+
+} // namespace
+
+QGroupBox* frmMain::buildMeasurement()
+{
+    auto* meas =
+        named(new QGroupBox(QStringLiteral("Measurement")), QStringLiteral("fraMeasurement"));
+    auto* g = new QGridLayout(meas);
+    Check1 = checkBox(QStringLiteral("Check1"), QStringLiteral("Display"),
+                      tr("Show the measurement panel"), tr("Display measurements"));
+    for (int i = 0; i < 3; ++i) {
+        const auto k = std::size_t(i);
+        const QString n = QStringLiteral("(%1)").arg(i);
+        cmbMeas[k] =
+            combo(QStringLiteral("cmbMeas") + n, cmbMeasEntries(),
+                  tr("What measurement %1 shows").arg(i + 1), tr("Measurement %1").arg(i + 1));
+        chkMeasAnno[k] = checkBox(QStringLiteral("chkMeasAnno") + n, QStringLiteral("Annotation"),
+                                  tr("Mark measurement %1 on the screen").arg(i + 1),
+                                  tr("Annotation of measurement %1").arg(i + 1));
+        g->addWidget(buddy(QString::number(i + 1), cmbMeas[k]), i, 0);
+        g->addWidget(cmbMeas[k], i, 1);
+        g->addWidget(chkMeasAnno[k], i, 2);
+        connect(cmbMeas[k], &QComboBox::currentIndexChanged, this, [this, i] { cmbMeas_Click(i); });
+        connect(chkMeasAnno[k], &QCheckBox::toggled, this, [this, i] { chkMeasAnno_Click(i); });
+        onEvent(chkMeasAnno[k], QEvent::MouseButtonPress, [this, i](QEvent*) {
+            chkMeasAnno_MouseDown(i);
+            return false; // the box still takes the press and toggles on release
+        });
+    }
+    g->addWidget(Check1, 3, 1);
+    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
+    return meas;
+}
+
+// The results panel on the screen picture, hidden until the Display box shows it.
+void frmMain::buildMeasurePanel()
+{
+    picMeasure = named(new QWidget(Picture1), QStringLiteral("picMeasure"),
+                       tr("Results of the selected measurements"), tr("Measurement results"));
+    picMeasure->setGeometry(measpanel::left, 496, measpanel::width, measpanel::height);
+    picMeasure->setAutoFillBackground(true);
+    // The background is already filled; the panel draws its frames on it.
+    onEvent(picMeasure, QEvent::Paint, [this](QEvent*) {
+        picMeasure_Paint();
+        return true;
+    });
+    for (int i = 0; i < 3; ++i) {
+        const auto k = std::size_t(i);
+        const QString n = QStringLiteral("(%1)").arg(i);
+        const int top = measpanel::rowTop[k];
+        lblMeas[k] = placed(picMeasure, QStringLiteral("lblMeas") + n, QString(),
+                            measpanel::lblMeasLeft, top, measpanel::lblMeasWidth, 14);
+        lblAnnoMark[k] = placed(picMeasure, QStringLiteral("lblAnnoMark") + n, QString(),
+                                measpanel::lblAnnoMarkLeft, top, measpanel::lblAnnoMarkWidth, 14);
+        txtMeasCH1[k] = placed(picMeasure, QStringLiteral("txtMeasCH1") + n, QString(),
+                               measpanel::txtMeasCH1Left, top, measpanel::txtMeasWidth, 14);
+        txtMeasCH2[k] = placed(picMeasure, QStringLiteral("txtMeasCH2") + n, QString(),
+                               measpanel::txtMeasCH2Left, top, measpanel::txtMeasWidth, 14);
+        for (QLabel* l : {txtMeasCH1[k], txtMeasCH2[k]}) l->setAutoFillBackground(true);
+        // A small face, so that a result such as "9.995MHz " fits its box.
+        for (QLabel* l : {lblMeas[k], lblAnnoMark[k], txtMeasCH1[k], txtMeasCH2[k]}) {
+            QFont f = l->font();
+            f.setPixelSize(10);
+            l->setFont(f);
+        }
+    }
+    picMeasure->hide();
+}
+
+void frmMain::makemeasurement()
+{
+    kamre::makemeasurement(st, Check1->isChecked());
+}
+
+void frmMain::showmeasurement()
+{
+    PanelControls c;
+    for (std::size_t i = 0; i < 3; ++i) {
+        c.cmbMeas[i] = cmbMeas[i]->currentText();
+        c.chkMeasAnno[i] = chkMeasAnno[i]->isChecked();
+    }
+    c.Check1 = Check1->isChecked();
+    c.ch1enable = ch1enable->isChecked();
+    c.ch2enable = ch2enable->isChecked();
+    c.picH = picH;
+
+    panelModel = kamre::buildPanel(st, c, marks);
+    marks = panelModel.marks;
+    if (!panelModel.visible) {
+        // Display box cleared: the panel goes away and its rows keep what they showed.
+        picMeasure->hide();
+        return;
+    }
+
+    for (std::size_t k = 0; k < 3; ++k) {
+        const PanelRow& r = panelModel.row[k];
+        lblMeas[k]->setText(r.lblMeas);
+        lblAnnoMark[k]->setText(r.lblAnnoMark);
+        txtMeasCH1[k]->setText(r.txtMeasCH1);
+        txtMeasCH2[k]->setText(r.txtMeasCH2);
+        for (QLabel* l : {lblMeas[k], lblAnnoMark[k], txtMeasCH1[k], txtMeasCH2[k]}) {
+            l->setVisible(r.visible);
+            l->update();
+        }
+    }
+    picMeasure->move(measpanel::left, panelModel.top);
+    picMeasure->show();
+    // The frames follow the rows in use.
+    picMeasure->update();
+}
+
+void frmMain::chkMeasAnno_MouseDown(int Index)
+{
+    if (Index < 0 || Index > 2) return;
+    std::array<bool, 3> checked{};
+    for (std::size_t i = 0; i < 3; ++i) checked[i] = chkMeasAnno[i]->isChecked();
+    checked = uncheckOtherAnnotations(Index, checked);
+    // The pressed box itself toggles when the click completes, after this refresh.
+    for (std::size_t i = 0; i < 3; ++i) chkMeasAnno[i]->setChecked(checked[i]);
+    makemeasurement();
+    showmeasurement();
+    draw(255);
+}
+
+void frmMain::chkMeasAnno_Click(int Index)
+{
+    // A click has no refresh of its own: the star and the marks follow at the next refresh.
+    // A box checked without the mouse (keyboard, set-up file) still clears the others, so that
+    // at most one is ever checked; after a mouse-down they are clear already.
+    if (Index < 0 || Index > 2 || !chkMeasAnno[std::size_t(Index)]->isChecked()) return;
+    for (std::size_t i = 0; i < 3; ++i)
+        if (i != std::size_t(Index)) chkMeasAnno[i]->setChecked(false);
+}
+
+void frmMain::cmbMeas_Click(int /*Index*/)
+{
+    // A new selection shows at the next refresh of the panel.
+}
+
+void frmMain::Check1_Click()
+{
+    // Analysis starts or stops with the next sweep; the panel appears or goes at the next
+    // refresh.
+}
+
+void frmMain::picMeasure_Paint()
+{
+    QPainter p(picMeasure);
+    const QColor background = picMeasure->palette().color(picMeasure->backgroundRole());
+    const QColor grid = toQColor(st.colorgrid);
+    p.fillRect(picMeasure->rect(), background);
+
+    p.setPen(QPen(grid, 0));
+    for (const PanelLine& l : panelBorder(picMeasure->width(), picMeasure->height()))
+        p.drawLine(l.x1, l.y1, l.x2, l.y2);
+
+    // A hidden result label's frame is drawn in the background colour, erasing the old one.
+    for (std::size_t k = 0; k < 3; ++k) {
+        for (const QLabel* l : {txtMeasCH1[k], txtMeasCH2[k]})
+            strokeFrame(p, l, l->isHidden() ? background : grid);
+    }
+}
+
+} // namespace kamre

@@ -1,0 +1,45 @@
+// The main window's menu bar: File, Calibration, Options, Help and About.
+#include "windows/frmMain.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+namespace kamre {
+
+void frmMain::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    mnuLoadSetup = file->addAction(QStringLiteral("Load Setup"));
+    mnuLoadSetup->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    mnuSaveSetup = file->addAction(QStringLiteral("Save Setup"));
+    mnuSaveSetup->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    mnuExportData = file->addAction(QStringLiteral("ExportData"));
+    mnuExportData->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    file->addSeparator();
+    mnuExit = file->addAction(QStringLiteral("Exit"));
+    mnuExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
+    mnuExit->setObjectName(QStringLiteral("MenuExit"));
+
+    QMenu* cal = menuBar()->addMenu(QStringLiteral("Calibration"));
+    cmdcaloofset = cal->addAction(QStringLiteral("Software Calibrate Offset"));
+    cmdcaloofset->setObjectName(QStringLiteral("cmdcaloofset"));
+    cmdcaloofset->setCheckable(true);
+    mnuEditCalibration = cal->addAction(QStringLiteral("Edit Calibration Data"));
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    mnuSettings = options->addAction(QStringLiteral("Settings"));
+    mnuHelp = menuBar()->addAction(QStringLiteral("Help"));
+    mnuAbout = menuBar()->addAction(QStringLiteral("About"));
+
+    connect(mnuExit, &QAction::triggered, this, [this] { MenuExit_Click(); });
+    connect(mnuExportData, &QAction::triggered, this, [this] { ExportData_Click(); });
+    connect(mnuHelp, &QAction::triggered, this, [this] { MenuHelp_Click(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { MenuAbout_Click(); });
+}
+
+void frmMain::MenuExit_Click()
+{
+    closeApp();
+}
+
+} // namespace kamre

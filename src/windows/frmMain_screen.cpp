@@ -1,0 +1,259 @@
+// The main window's screen: the picture with the labels around the graticule, the Display
+// group, and the trace buffers, persistence and composition behind them. The pictures
+// themselves are made by Screen; this file feeds it the controls.
+#include "windows/frmMain.h"
+
+#include "display/ColorValue.h"
+#include "display/ScreenGeometry.h"
+#include "panel/EngFormat.h"
+#include "state/ScopeState.h"
+#include "windows/ControlFactory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace kamre {
+
+namespace {
+
+// Label changes cost a relayout; the marker labels are set after every point of a sweep, so
+// only real changes are passed on.
+void setTextIfChanged(QLabel* l, const QString& text)
+{
+    if (l->text() != text) l->setText(text);
+}
+
+void moveIfChanged(QWidget* w, int x, int y)
+{
+    if (w->x() != x || w->y() != y) w->move(x, y);
+}
+
+void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> background)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, toQColor(text));
+    pal.setColor(QPalette::Text, toQColor(text));
+    pal.setColor(QPalette::ButtonText, toQColor(text));
+    if (background) {
+        pal.setColor(QPalette::Window, toQColor(*background));
+        pal.setColor(QPalette::Base, toQColor(*background));
+        pal.setColor(QPalette::Button, toQColor(*background));
+    }
+    w->setPalette(pal);
+}
+
+} // namespace
+
+ScreenPicture::ScreenPicture(QWidget* parent)
+    : QWidget(parent), m_image(defaultPicW, defaultPicH, QImage::Format_RGB32)
+{
+    m_image.fill(Qt::black);
+    setFixedSize(m_image.size());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ScreenPicture::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_image);
+}
+
+// The picture, the strip above it with the trigger position mark, and every label placed on
+// the picture; the groups that move the markers hook their mouse events.
+void frmMain::buildScreen()
+{
+    Picture1 = named(new ScreenPicture, QStringLiteral("Picture1"),
+                     tr("Oscilloscope screen: 10 x 8 divisions"), tr("Oscilloscope screen"));
+    picW = Picture1->image().width();
+    picH = Picture1->image().height();
+
+    fraTrigPos = named(new QWidget, QStringLiteral("fraTrigPos"));
+    fraTrigPos->setFixedSize(picW, 12);
+    ltp2 = named(new QLabel(QStringLiteral("T"), fraTrigPos), QStringLiteral("ltp2"),
+                 tr("Trigger position mark"));
+    ltp2->setGeometry(32, 0, 8, 12);
+
+    QWidget* p = Picture1;
+    lblDate =
+        placed(p, QStringLiteral("lblDate"), QStringLiteral("01.01.2000, 00:00"), 32, 3, 121, 17);
+    lblC1 = placed(p, QStringLiteral("lblC1"), QStringLiteral("C1: "), 320, 3, 99, 17);
+    lblC2 = placed(p, QStringLiteral("lblC2"), QStringLiteral("C2:"), 424, 3, 99, 17);
+    centerfr =
+        placed(p, QStringLiteral("centerfr"), QStringLiteral("Delta Cursor:"), 536, 3, 155, 17);
+    ch1text = placed(p, QStringLiteral("ch1text"), QStringLiteral("CH1>"), 3, 269, 26, 12,
+                     tr("CH1 position marker; drag it to move the trace"));
+    ch2text = placed(p, QStringLiteral("ch2text"), QStringLiteral("CH2>"), 3, 269, 26, 12,
+                     tr("CH2 position marker; drag it to move the trace"));
+    trigertext = placed(p, QStringLiteral("trigertext"), QStringLiteral("<TR"), 675, 269, 25, 11,
+                        tr("Trigger level marker; drag it to move the level"));
+    for (QLabel* l : {ch1text, ch2text, trigertext}) {
+        l->setAutoFillBackground(true);
+        l->setCursor(Qt::SizeVerCursor);
+        QFont f = l->font();
+        f.setPixelSize(10);
+        l->setFont(f);
+    }
+    ch1vdivtext = placed(p, QStringLiteral("ch1vdivtext"), QString(), 40, 535, 105, 20);
+    ch2vdivtext = placed(p, QStringLiteral("ch2vdivtext"), QString(), 40, 553, 105, 20);
+    lblHorDelay1 = placed(p, QStringLiteral("lblHorDelay1"), QString(), 448, 535, 112, 20);
+    lblHorDelay2 = placed(p, QStringLiteral("lblHorDelay2"), QString(), 448, 553, 112, 20);
+    avglabel =
+        placed(p, QStringLiteral("avglabel"), QStringLiteral("Filter Avg."), 172, 552, 84, 20);
+    avglabel->hide();
+    tdivtext = placed(p, QStringLiteral("tdivtext"), QStringLiteral("100ns/div"), 584, 553, 68, 20);
+}
+
+QGroupBox* frmMain::buildDisplay()
+{
+    auto* disp = named(new QGroupBox(QStringLiteral("Display")), QStringLiteral("fraDisplay"));
+    auto* g = new QGridLayout(disp);
+    persist = checkBox(QStringLiteral("persist"), QStringLiteral("Persistence"),
+                       tr("Show the previous sweeps fading"));
+    eyeon = checkBox(QStringLiteral("eyeon"), QStringLiteral("Draw Dot"),
+                     tr("Draw the traces as dots"));
+    gridenable =
+        checkBox(QStringLiteral("gridenable"), QStringLiteral("Grid On"), tr("Show the graticule"));
+    gridenable->setChecked(true);
+    average = checkBox(QStringLiteral("average"), QStringLiteral("Filter Avg."),
+                       tr("Averaging in the instrument"));
+    adcspeed = checkBox(QStringLiteral("adcspeed"), QStringLiteral("Speed opt."),
+                        tr("Faster conversion in the instrument"));
+    g->addWidget(persist, 0, 0);
+    g->addWidget(eyeon, 0, 1);
+    g->addWidget(gridenable, 1, 0);
+    g->addWidget(average, 1, 1);
+    g->addWidget(adcspeed, 2, 0);
+
+    connect(average, &QCheckBox::toggled, this, [this] { average_Click(); });
+    connect(gridenable, &QCheckBox::toggled, this, [this] { gridenable_Click(); });
+    connect(persist, &QCheckBox::toggled, this, [this] { draw(255); });
+    connect(eyeon, &QCheckBox::toggled, this, [this] { draw(255); });
+    return disp;
+}
+
+void frmMain::refreshCH1(std::int16_t index)
+{
+    m_screen.refreshCH1(st, index);
+}
+void frmMain::refreshCH2(std::int16_t index)
+{
+    m_screen.refreshCH2(st, index);
+}
+void frmMain::movepersistance()
+{
+    m_screen.movepersistance();
+}
+void frmMain::calcPersistColors()
+{
+    m_screen.calcPersistColors(st);
+}
+void frmMain::ClearTrace(std::int16_t Channel)
+{
+    m_screen.ClearTrace(Channel);
+}
+void frmMain::makegrid()
+{
+    m_screen.makegrid(st, screenInputs());
+}
+
+void frmMain::average_Click()
+{
+    avglabel->setVisible(average->isChecked());
+    if (st.acqRunning) raiseChanges(Changes::WaitQuiet);
+}
+
+void frmMain::gridenable_Click()
+{
+    makegrid();
+    draw(255);
+}
+
+ScreenInputs frmMain::screenInputs() const
+{
+    ScreenInputs in;
+    in.ch1enable = ch1enable->isChecked();
+    in.ch2enable = ch2enable->isChecked();
+    in.persist = persist->isChecked();
+    in.eyeon = eyeon->isChecked();
+    in.gridenable = gridenable->isChecked();
+    in.Check1 = Check1->isChecked();
+    for (std::size_t i = 0; i < 3; ++i) {
+        in.chkMeasAnno[i] = chkMeasAnno[i]->isChecked();
+        in.cmbMeas[i] = cmbMeas[i]->currentIndex();
+    }
+    // The marks follow the row where the annotated slot's results are shown.
+    if (panelModel.annotatedRow >= 0 && panelModel.annotatedRow < 3) {
+        const auto r = static_cast<std::size_t>(panelModel.annotatedRow);
+        in.annoTextCH1 = txtMeasCH1[r]->text();
+        in.annoTextCH2 = txtMeasCH2[r]->text();
+    } else {
+        in.annoTextCH1 = in.annoTextCH2 = QStringLiteral("--- ");
+    }
+    in.textstatus = textstatus->text();
+    in.trigsource = trigsource->currentText();
+    const auto mark = [](const MeasMark& m) { return Mark{m.x1, m.y1, m.x2, m.y2}; };
+    in.markCH1A = mark(marks.markCH1A);
+    in.markCH1B = mark(marks.markCH1B);
+    in.markCH2A = mark(marks.markCH2A);
+    in.markCH2B = mark(marks.markCH2B);
+    in.currentPoint = currentPoint;
+    in.showTrigLine = showTrigLine;
+    in.ch1textPixelTop = ch1text->y();
+    in.ch2textPixelTop = ch2text->y();
+    in.chTextWidth = ch1text->width();
+    return in;
+}
+
+void frmMain::draw(std::uint8_t mask)
+{
+    const DrawResult r = m_screen.draw(st, screenInputs(), mask);
+    if (!r.drawn) return;
+    if (r.markerLabels) {
+        const MarkerLabels& m = *r.markerLabels;
+        setTextIfChanged(ofsetch1, engFormat(m.ofsetch1, 3) + QStringLiteral("V"));
+        setTextIfChanged(ofsetch2, engFormat(m.ofsetch2, 3) + QStringLiteral("V"));
+        if (m.trigMarker) {
+            setTextIfChanged(trlevelmv, m.trlevelmv);
+            moveIfChanged(trigertext, m.trigertextLeft, m.trigertextTop);
+        }
+        moveIfChanged(ch1text, m.ch1textLeft, ch1text->y());
+        moveIfChanged(ch2text, m.ch2textLeft, ch2text->y());
+    }
+    m_screen.copyToPicture(Picture1->image(), st);
+    // Only the graticule area changes.
+    Picture1->update(QRect(st.screenLeft, st.screenTop, graticuleWidth, graticuleHeight));
+}
+
+void frmMain::colorupdate()
+{
+    m_screen.colorupdate(st, screenInputs());
+    Picture1->image().fill(toQRgb(st.colorbgnd));
+    setColors(Picture1, st.colorcursor, st.colorbgnd);
+    setColors(picMeasure, st.colorgrid, st.colorbgnd);
+    for (QWidget* w : {static_cast<QWidget*>(ch1text), static_cast<QWidget*>(ch1vdiv)})
+        setColors(w, st.colorch1, st.colordivbgnd);
+    for (QWidget* w : {static_cast<QWidget*>(ch2text), static_cast<QWidget*>(ch2vdiv)})
+        setColors(w, st.colorch2, st.colordivbgnd);
+    for (QWidget* w : {ch1label, ch1vdivtext, lblHorDelay1})
+        setColors(w, st.colorch1, std::nullopt);
+    for (QWidget* w : {ch2label, ch2vdivtext, lblHorDelay2})
+        setColors(w, st.colorch2, std::nullopt);
+    for (QLabel* l : txtMeasCH1) setColors(l, st.colorch1, st.colordivbgnd);
+    for (QLabel* l : txtMeasCH2) setColors(l, st.colorch2, st.colordivbgnd);
+    for (QWidget* w : {static_cast<QWidget*>(trigertext), static_cast<QWidget*>(tdivtext),
+                       static_cast<QWidget*>(lblDate), static_cast<QWidget*>(lblC1),
+                       static_cast<QWidget*>(lblC2), static_cast<QWidget*>(centerfr),
+                       static_cast<QWidget*>(avglabel)})
+        setColors(w, st.colorcursor, std::nullopt);
+    for (QLabel* l : lblMeas) setColors(l, st.colorcursor, std::nullopt);
+    for (QLabel* l : lblAnnoMark) setColors(l, st.colorcursor, std::nullopt);
+    setColors(seltimediv, st.colorcursor, st.colordivbgnd);
+    picMeasure->update();
+}
+
+} // namespace kamre

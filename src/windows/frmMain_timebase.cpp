@@ -1,0 +1,207 @@
+// The main window's HORIZONTAL group: the time/div selector, the two channel delays in
+// picoseconds and their share of the position wheel, the trigger position box. The arithmetic
+// lives in panel/TimeBase.
+#include "windows/frmMain.h"
+
+#include "host/Host.h"
+#include "panel/TimeBase.h"
+#include "widgets/ThumbWheel.h"
+#include "windows/ControlFactory.h"
+#include "windows/EventHooks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+
+namespace kamre {
+
+QGroupBox* frmMain::buildHorizontal()
+{
+    auto* hor = named(new QGroupBox(QStringLiteral("HORIZONTAL")), QStringLiteral("fraHorizontal"));
+    auto* g = new QGridLayout(hor);
+    seltimediv = combo(QStringLiteral("seltimediv"), entries(panel::timeBaseTable()),
+                       tr("Time per division"), tr("Time per division"));
+    psofsetch1 =
+        textBox(QStringLiteral("psofsetch1"), QStringLiteral("0"),
+                tr("Additional CH1 delay in picoseconds; Enter applies it"), tr("CH1 delay in ps"));
+    psofsetch2 =
+        textBox(QStringLiteral("psofsetch2"), QStringLiteral("0"),
+                tr("Additional CH2 delay in picoseconds; Enter applies it"), tr("CH2 delay in ps"));
+    slenps1 = checkBox(QStringLiteral("slenps1"), QString(), tr("The wheel moves the CH1 delay"),
+                       tr("Wheel moves the CH1 delay"));
+    slenps2 = checkBox(QStringLiteral("slenps2"), QString(), tr("The wheel moves the CH2 delay"),
+                       tr("Wheel moves the CH2 delay"));
+    delaytrttdis = textBox(QStringLiteral("delaytrttdis"), QStringLiteral("0"),
+                           tr("Time of the trigger position mark, in picoseconds"),
+                           tr("Trigger position in ps"));
+    g->addWidget(buddy(tr("Time/div"), seltimediv), 0, 0);
+    g->addWidget(seltimediv, 0, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Additional Delay")), 1, 0, 1, 4);
+    g->addWidget(buddy(QStringLiteral("CH1"), psofsetch1), 2, 0);
+    g->addWidget(psofsetch1, 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("ps")), 2, 2);
+    g->addWidget(slenps1, 2, 3);
+    g->addWidget(buddy(QStringLiteral("CH2"), psofsetch2), 3, 0);
+    g->addWidget(psofsetch2, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("ps")), 3, 2);
+    g->addWidget(slenps2, 3, 3);
+    g->addWidget(buddy(tr("Trigger pos."), delaytrttdis), 4, 0);
+    g->addWidget(delaytrttdis, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("ps")), 4, 2);
+
+    connect(seltimediv, &QComboBox::currentIndexChanged, this, [this] { seltimediv_Click(); });
+    connect(slenps1, &QCheckBox::toggled, this, [this] { slenps1_Click(); });
+    connect(slenps2, &QCheckBox::toggled, this, [this] { slenps2_Click(); });
+    onEvent(psofsetch1, QEvent::FocusIn, [this](QEvent*) {
+        psofsetch1_GotFocus();
+        return false;
+    });
+    onEvent(psofsetch2, QEvent::FocusIn, [this](QEvent*) {
+        psofsetch2_GotFocus();
+        return false;
+    });
+    onEvent(delaytrttdis, QEvent::FocusOut, [this](QEvent*) {
+        delaytrttdis_LostFocus();
+        return false;
+    });
+    // Enter in a delay box is its key press 13; a handler that clears the key consumes it.
+    for (int channel : {1, 2}) {
+        onEvent(channelControls(channel).delay, QEvent::KeyPress, [this, channel](QEvent* e) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+            std::int16_t KeyAscii = 13;
+            if (channel == 1)
+                psofsetch1_KeyPress(KeyAscii);
+            else
+                psofsetch2_KeyPress(KeyAscii);
+            return KeyAscii == 0;
+        });
+    }
+    return hor;
+}
+
+// Nothing is sent here: the new step reaches the instrument with the next re-sent set-up.
+void frmMain::seltimediv_Click()
+{
+    if (st.acqRunning) raiseChanges(Changes::WaitQuiet);
+
+    const QString text = seltimediv->currentText();
+    if (const panel::TimeBaseEntry* e = panel::findTimeBase(text)) {
+        st.stepPs = e->stepPs;
+        st.stepFactor = e->stepFactor;
+        st.ptsPerSecond = e->ptsPerSecond;
+        st.pointSweep = e->pointSweep;
+    } else {
+        // The previous time base stays in force; the rest still runs.
+        m_host.messageBox(QStringLiteral("Invalid time base!"));
+    }
+
+    calccursors();
+    tdivtext->setText(text);
+
+    const bool selectionMoved = syncHposTab();
+    psofsetch1->setEnabled(!st.pointSweep);
+    psofsetch2->setEnabled(!st.pointSweep);
+    if (st.pointSweep) {
+        lblHorDelay1->clear();
+        lblHorDelay2->clear();
+    } else {
+        lblHorDelay1->setText(panel::delayCaption(psofsetch1->text(), false).value_or(QString()));
+        lblHorDelay2->setText(panel::delayCaption(psofsetch2->text(), false).value_or(QString()));
+    }
+
+    // Removing "Hor. Position" while it was selected selects another tab; that tab then gets
+    // the wheel as any selected tab does. Otherwise only the range is renewed (the step of
+    // "Hor. Position" follows the time base).
+    if (selectionMoved)
+        TabStrip2_Click();
+    else
+        wheelrange();
+    trigposupdate();
+    refreshCH1(0);
+    refreshCH2(0);
+}
+
+void frmMain::psofsetch1_GotFocus()
+{
+    // The wheel moves the delays while this box is being edited.
+    const int hpos = findtab(TabStrip2, QStringLiteral("HPOS"));
+    if (hpos > 0) TabStrip2->setCurrentIndex(hpos - 1);
+}
+
+void frmMain::psofsetch2_GotFocus()
+{
+    psofsetch1_GotFocus();
+}
+
+void frmMain::delayKeyPress(int channel, std::int16_t& KeyAscii)
+{
+    if (KeyAscii != 13) return;
+    const ChannelControls w = channelControls(channel);
+    const panel::DelayEnter d = panel::delayEnter(positionKey() == QLatin1String("HPOS"),
+                                                  w.delay->text(), st.pointSweep, st.acqRunning);
+    if (!d.acted) return;
+    if (d.caption) w.delayCaption->setText(*d.caption);
+    if (d.setDelayChanged) delayChanged = true;
+    if (d.raiseChanges) raiseChanges(Changes::ClearData);
+}
+
+void frmMain::psofsetch1_KeyPress(std::int16_t& KeyAscii)
+{
+    delayKeyPress(1, KeyAscii);
+}
+
+void frmMain::psofsetch2_KeyPress(std::int16_t& KeyAscii)
+{
+    delayKeyPress(2, KeyAscii);
+}
+
+// Both selection boxes: with exactly one ticked and "Hor. Position" selected, the wheel goes to
+// that channel's delay (its change handling then applies it).
+void frmMain::slenps1_Click()
+{
+    const auto v = panel::slenpsWheelValue(slenps1->isChecked(), slenps2->isChecked(),
+                                           positionKey() == QLatin1String("HPOS"),
+                                           psofsetch1->text(), psofsetch2->text());
+    if (v) Slider1->setValue(*v);
+}
+
+void frmMain::slenps2_Click()
+{
+    slenps1_Click();
+}
+
+void frmMain::delaytrttdis_LostFocus()
+{
+    trigposupdate();
+}
+
+void frmMain::hposWheel(bool final)
+{
+    if (final) {
+        // The committed value: captions, the re-alignment after the next sweep, a re-send.
+        const QString d1 = psofsetch1->text(), d2 = psofsetch2->text();
+        if (const auto c = panel::delayCaption(d1, st.pointSweep)) lblHorDelay1->setText(*c);
+        if (const auto c = panel::delayCaption(d2, st.pointSweep)) lblHorDelay2->setText(*c);
+        delayChanged = true;
+        if (st.acqRunning) raiseChanges(Changes::ClearDataWaitQuiet);
+        return;
+    }
+    const panel::HposUpdate u = panel::hposFromWheel(
+        Slider1->Value(), slenps1->isChecked(), slenps2->isChecked(), st.stepPs, st.stepFactor);
+    if (u.delayText1) psofsetch1->setText(*u.delayText1);
+    if (u.delayPtsCH1) st.delayPtsCH1 = *u.delayPtsCH1;
+    if (u.delayText2) psofsetch2->setText(*u.delayText2);
+    if (u.delayPtsCH2) st.delayPtsCH2 = *u.delayPtsCH2;
+    trigposupdate();
+    refreshCH1(0);
+    refreshCH2(0);
+    showmeasurement();
+}
+
+} // namespace kamre

@@ -1,0 +1,150 @@
+// The main window's TRIGGER group: source, edge, hysteresis, time-out, "set to zero", the level
+// read-out, and the "<TR" level marker on the screen. The arithmetic lives in panel/Trigger.
+#include "windows/frmMain.h"
+
+#include "panel/Trigger.h"
+#include "panel/Vertical.h"
+#include "widgets/ThumbWheel.h"
+#include "windows/ControlFactory.h"
+#include "windows/EventHooks.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabBar>
+
+namespace kamre {
+
+QGroupBox* frmMain::buildTrigger()
+{
+    auto* trig = named(new QGroupBox(QStringLiteral("TRIGGER")), QStringLiteral("fraTrigger"));
+    auto* g = new QGridLayout(trig);
+    trigsource = combo(QStringLiteral("trigsource"), {"TRIG1", "TRIG2"},
+                       tr("Input the trigger comes from"), tr("Trigger source"));
+    trigeredge = combo(QStringLiteral("trigeredge"), {"Positive", "Negative"},
+                       tr("Edge the trigger fires on"), tr("Trigger edge"));
+    shyst = named(new QSlider(Qt::Horizontal), QStringLiteral("shyst"),
+                  tr("Hysteresis of the trigger input"), tr("Trigger hysteresis"));
+    shyst->setRange(0, 200);
+    trtout =
+        textBox(QStringLiteral("trtout"), QStringLiteral("65000"),
+                tr("Trigger time-out in milliseconds, 10 to 65535"), tr("Trigger time-out in ms"));
+    trzero = named(new QPushButton(QStringLiteral("set to zero")), QStringLiteral("trzero"),
+                   tr("Put the trigger level at 0 V"), tr("Set trigger level to zero"));
+    trlevelmv = named(new QLabel(QStringLiteral("0mV")), QStringLiteral("trlevelmv"),
+                      tr("Trigger level in millivolts"));
+    g->addWidget(buddy(tr("Source"), trigsource), 0, 0);
+    g->addWidget(trigsource, 0, 1);
+    g->addWidget(buddy(tr("Edge"), trigeredge), 1, 0);
+    g->addWidget(trigeredge, 1, 1);
+    g->addWidget(buddy(tr("Hysteresis"), shyst), 2, 0);
+    g->addWidget(shyst, 2, 1);
+    g->addWidget(buddy(tr("Time-out"), trtout), 3, 0);
+    g->addWidget(trtout, 3, 1);
+    g->addWidget(
+        named(new QLabel(QStringLiteral("Trigger Pos.(mV)")), QStringLiteral("lbltrlevelmv")), 4,
+        0);
+    g->addWidget(trlevelmv, 4, 1);
+    g->addWidget(trzero, 5, 1);
+
+    connect(trigsource, &QComboBox::currentIndexChanged, this, [this] { trigsource_Click(); });
+    connect(trigeredge, &QComboBox::currentIndexChanged, this, [this] { trigeredge_Click(); });
+    connect(shyst, &QSlider::valueChanged, this, [this] { shyst_Change(); });
+    connect(trzero, &QPushButton::clicked, this, [this] { trzero_Click(); });
+
+    // The level marker on the screen: press, drag and release move the level on the wheel.
+    onMouse(trigertext, QEvent::MouseButtonPress,
+            [this](const MouseArgs& a) { trigertext_MouseDown(a.Button, a.Shift, a.X, a.Y); });
+    onMouse(trigertext, QEvent::MouseMove,
+            [this](const MouseArgs& a) { trigertext_MouseMove(a.Button, a.Shift, a.X, a.Y); });
+    onMouse(trigertext, QEvent::MouseButtonRelease,
+            [this](const MouseArgs& a) { trigertext_MouseUp(a.Button, a.Shift, a.X, a.Y); });
+    return trig;
+}
+
+// Makes the chosen input's level and hysteresis current and sends the trigger set-up at once.
+void frmMain::trigsource_Click()
+{
+    if (st.acqRunning) raiseChanges(Changes::WaitQuiet);
+    const panel::SourceSelection s =
+        panel::selectTriggerSource(panel::triggerSourceFromText(trigsource->currentText()), st,
+                                   st.inputFactorCH1, st.inputFactorCH2);
+    if (s.known) {
+        st.trigLevel = s.trigLevel;
+        {
+            // The input's own stored value goes back on the slider; storing it again is not a
+            // change of the hysteresis.
+            const QSignalBlocker quiet(shyst);
+            shyst->setValue(s.sliderValue);
+        }
+        trlevelmv->setText(s.caption);
+    }
+    st.trigWheelPos = s.trigWheelPos;
+    settriger(); // commands 8 and 27, with "error set triger" on failure
+}
+
+void frmMain::trigeredge_Click()
+{
+    // The edge is read from the selector by the next trigger set-up.
+    if (st.acqRunning) raiseChanges(Changes::WaitQuiet);
+}
+
+void frmMain::shyst_Change()
+{
+    panel::storeHysteresis(st, panel::triggerSourceFromText(trigsource->currentText()),
+                           static_cast<std::int16_t>(shyst->value()));
+    if (st.acqRunning) raiseChanges(Changes::WaitQuiet);
+}
+
+void frmMain::triglevelupdate()
+{
+    panel::triglevelupdate(st, panel::triggerSourceFromText(trigsource->currentText()));
+}
+
+void frmMain::trzero_Click()
+{
+    showTrigLine = true;
+    trigLineMs = 1000;
+    panel::setLevelToZero(st, panel::triggerSourceFromText(trigsource->currentText()));
+    TabStrip2_Click();
+    shyst_Change();
+}
+
+void frmMain::trigertext_MouseDown(int Button, int /*Shift*/, double /*X*/, double Y)
+{
+    if (Button != 1) return;
+    markerGrab = panel::markerGrab(Y);
+    TabStrip2->setCurrentIndex(2); // "Trig. Position": the wheel now moves the level
+}
+
+// One pointer move with the left button: the level follows the pointer through the wheel. The
+// label itself is placed by the next drawing, from the level.
+void frmMain::trigertext_MouseMove(int Button, int /*Shift*/, double /*X*/, double Y)
+{
+    if (Button != 1) return;
+    trigDragging = true;
+    const panel::TriggerSource source = panel::triggerSourceFromText(trigsource->currentText());
+    const bool two = source == panel::TriggerSource::TRIG2;
+    const panel::TrigMarkerDrag d = panel::trigMarkerDrag(
+        source, trigertext->y(), Y, markerGrab, st.screenTop, (two ? ch2text : ch1text)->y(),
+        two ? st.pxPerCodeCH2 : st.pxPerCodeCH1, two ? st.inputFactorCH2 : st.inputFactorCH1,
+        Slider1->Min(), Slider1->Max());
+    if (d.level) {
+        (two ? st.trigpos2 : st.trigpos1) = *d.level;
+        Slider1->setValue(*d.wheelValue); // its change handling asks for no re-send meanwhile
+    }
+    Slider1_Scroll();
+}
+
+void frmMain::trigertext_MouseUp(int /*Button*/, int /*Shift*/, double /*X*/, double /*Y*/)
+{
+    trigDragging = false;
+    Slider1_Change(); // now the set-up is re-sent if acquisition runs
+}
+
+} // namespace kamre

@@ -1,0 +1,269 @@
+// The main window's VERTICAL group: volts/div, channel on/off, invert, input via trigger, and
+// the draggable channel markers on the screen. The arithmetic lives in panel/Vertical.
+#include "windows/frmMain.h"
+
+#include "host/Host.h"
+#include "panel/Vertical.h"
+#include "util/Rounding.h"
+#include "widgets/ThumbWheel.h"
+#include "windows/ControlFactory.h"
+#include "windows/EventHooks.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+
+namespace kamre {
+
+namespace {
+
+const QString kVdivError = QStringLiteral("Error Vold/div set");
+
+} // namespace
+
+QGroupBox* frmMain::buildVertical()
+{
+    auto* vert = named(new QGroupBox(QStringLiteral("VERTICAL")), QStringLiteral("fraVertical"));
+    auto* g = new QGridLayout(vert);
+    const QStringList vdiv = entries(panel::voltsDivTable());
+    ch1vdiv = combo(QStringLiteral("ch1vdiv"), vdiv, tr("Volts per division of CH1"),
+                    tr("CH1 volts per division"));
+    ch2vdiv = combo(QStringLiteral("ch2vdiv"), vdiv, tr("Volts per division of CH2"),
+                    tr("CH2 volts per division"));
+    ch1label = named(new QLabel(QStringLiteral("CH1")), QStringLiteral("ch1label"));
+    ch2label = named(new QLabel(QStringLiteral("CH2")), QStringLiteral("ch2label"));
+    ch1enable = checkBox(QStringLiteral("ch1enable"), QStringLiteral("On"),
+                         tr("Acquire and show CH1"), tr("CH1 on"));
+    ch2enable = checkBox(QStringLiteral("ch2enable"), QStringLiteral("On"),
+                         tr("Acquire and show CH2"), tr("CH2 on"));
+    invert1 = checkBox(QStringLiteral("invert1"), QStringLiteral("Invert"), tr("Invert CH1"),
+                       tr("Invert CH1"));
+    invert2 = checkBox(QStringLiteral("invert2"), QStringLiteral("Invert"), tr("Invert CH2"),
+                       tr("Invert CH2"));
+    inviatr1 = checkBox(QStringLiteral("inviatr1"), QStringLiteral("Input Via Trigger"),
+                        tr("CH1 is fed through its trigger input (half sensitivity)"),
+                        tr("CH1 input via trigger"));
+    inviatr2 = checkBox(QStringLiteral("inviatr2"), QStringLiteral("Input Via Trigger"),
+                        tr("CH2 is fed through its trigger input (half sensitivity)"),
+                        tr("CH2 input via trigger"));
+    ofsetch1 = named(new QLabel, QStringLiteral("ofsetch1"), tr("CH1 marker height in volts"));
+    ofsetch2 = named(new QLabel, QStringLiteral("ofsetch2"), tr("CH2 marker height in volts"));
+    ch1enable->setChecked(true);
+    ch2enable->setChecked(true);
+    ch1label->setBuddy(ch1vdiv);
+    ch2label->setBuddy(ch2vdiv);
+    g->addWidget(ch1label, 0, 0);
+    g->addWidget(ch1vdiv, 0, 1);
+    g->addWidget(ch1enable, 0, 2);
+    g->addWidget(ofsetch1, 0, 3);
+    g->addWidget(invert1, 1, 1);
+    g->addWidget(inviatr1, 1, 2, 1, 2);
+    g->addWidget(ch2label, 2, 0);
+    g->addWidget(ch2vdiv, 2, 1);
+    g->addWidget(ch2enable, 2, 2);
+    g->addWidget(ofsetch2, 2, 3);
+    g->addWidget(invert2, 3, 1);
+    g->addWidget(inviatr2, 3, 2, 1, 2);
+
+    connect(ch1vdiv, &QComboBox::currentIndexChanged, this, [this] { ch1vdiv_Click(); });
+    connect(ch2vdiv, &QComboBox::currentIndexChanged, this, [this] { ch2vdiv_Click(); });
+    connect(ch1enable, &QCheckBox::toggled, this, [this] { ch1enable_Click(); });
+    connect(ch2enable, &QCheckBox::toggled, this, [this] { ch2enable_Click(); });
+    connect(invert1, &QCheckBox::toggled, this, [this] { invert1_Click(); });
+    connect(invert2, &QCheckBox::toggled, this, [this] { invert2_Click(); });
+    connect(inviatr1, &QCheckBox::toggled, this, [this] { inviatr1_Click(); });
+    connect(inviatr2, &QCheckBox::toggled, this, [this] { inviatr2_Click(); });
+
+    // The channel markers on the screen: a press takes the wheel, a move drags the trace.
+    const auto hookMarker = [this](QLabel* marker, auto down, auto move) {
+        onMouse(marker, QEvent::MouseButtonPress,
+                [this, down](const MouseArgs& a) { (this->*down)(a.Button, a.Shift, a.X, a.Y); });
+        onMouse(marker, QEvent::MouseMove,
+                [this, move](const MouseArgs& a) { (this->*move)(a.Button, a.Shift, a.X, a.Y); });
+        onMouse(marker, QEvent::MouseButtonRelease, [](const MouseArgs&) {});
+    };
+    hookMarker(ch1text, &frmMain::ch1text_MouseDown, &frmMain::ch1text_MouseMove);
+    hookMarker(ch2text, &frmMain::ch2text_MouseDown, &frmMain::ch2text_MouseMove);
+    return vert;
+}
+
+// Applies the channel's selector, input path and suffixes; sends the amplifier gain (command 9,
+// both channels' settings) when it changed. Nothing changes for a text that is no volts/div.
+void frmMain::applyVdiv(int channel)
+{
+    const ChannelControls w = channelControls(channel);
+    const ChannelFields c = st.channel(channel);
+    const QString text = w.vdiv->currentText();
+
+    const auto a = panel::applyVdiv(text, w.viaTrigger->isChecked(), c.ampGain, st.acqRunning);
+    if (!a) {
+        m_host.messageBox(kVdivError);
+        return;
+    }
+    c.ampGain = a->scale.ampGain;
+    c.rangeFactor = a->scale.rangeFactor;
+    c.pxPerCode = a->scale.pxPerCode;
+    c.inputFactor = a->scale.inputFactor;
+    w.vtSuffix = a->vtSuffix;
+    c.pxPerMv = a->scale.pxPerMv;
+
+    if (a->raiseChanges) raiseChanges(Changes::WaitQuiet);
+    if (a->clearDataValid) c.dataValid = false;
+
+    if (a->sendGain) {
+        const panel::CommandSlots g = panel::gainCommand(st.ampGainCH1, st.ampGainCH2);
+        panel::loadSlots(g, st.cmdParams);
+        std::int16_t tries = 3;
+        if (!m_link.sendCommand(g.command, tries, 1000,
+                                QString::fromLatin1(panel::gainCommandLabel(channel)))) {
+            m_host.messageBox(kVdivError);
+            return;
+        }
+    }
+
+    c.centerCode = panel::centerCode(c.gndRow, a->scale.inputFactor, a->scale.pxPerCode);
+    TabStrip2_Click();
+    calccursors();
+    w.vdivtext->setText(text + w.vtSuffix + w.invSuffix);
+    refreshCH1(0);
+    refreshCH2(0);
+    // The stored sweep is shown in the new scale at once, also while acquisition is stopped
+    // (the drawing is suppressed anyway while a re-send is pending).
+    draw(255);
+}
+
+void frmMain::ch1vdiv_Click()
+{
+    applyVdiv(1);
+}
+
+void frmMain::ch2vdiv_Click()
+{
+    applyVdiv(2);
+}
+
+void frmMain::inviatr1_Click()
+{
+    ch1vdiv_Click();
+}
+
+void frmMain::inviatr2_Click()
+{
+    ch2vdiv_Click();
+}
+
+void frmMain::invertChannel(int channel)
+{
+    const ChannelControls w = channelControls(channel);
+    w.invSuffix = panel::invSuffix(w.invert->isChecked());
+    w.vdivtext->setText(w.vdiv->currentText() + w.vtSuffix + w.invSuffix);
+    if (channel == 1) {
+        refreshCH1(0);
+        draw(1);
+    } else {
+        refreshCH2(0);
+        draw(2);
+    }
+}
+
+void frmMain::invert1_Click()
+{
+    invertChannel(1);
+}
+
+void frmMain::invert2_Click()
+{
+    invertChannel(2);
+}
+
+void frmMain::enableChannel(int channel)
+{
+    const ChannelControls w = channelControls(channel);
+    const bool on = w.enable->isChecked();
+    w.marker->setVisible(on);
+    w.vdivtext->setVisible(on);
+    refreshCH1(0);
+    refreshCH2(0);
+    draw(255);
+}
+
+void frmMain::ch1enable_Click()
+{
+    enableChannel(1);
+}
+
+void frmMain::ch2enable_Click()
+{
+    enableChannel(2);
+}
+
+// Places the marker, the 0 V row and the centre code for the stored position; display only.
+void frmMain::posupdate(int channel)
+{
+    const ChannelFields c = st.channel(channel);
+    const panel::ChannelPosition p =
+        panel::channelPosition(c.textTop, st.screenTop, c.inputFactor, c.pxPerCode);
+    QLabel* marker = channelControls(channel).marker;
+    marker->move(marker->x(), toInt32Even(p.markerTop));
+    c.gndRow = p.gndRow;
+    c.centerCode = p.centerCode;
+    if (channel == 1)
+        refreshCH1(0);
+    else
+        refreshCH2(0);
+}
+
+void frmMain::ch1posupdate()
+{
+    posupdate(1);
+}
+
+void frmMain::ch2posupdate()
+{
+    posupdate(2);
+}
+
+void frmMain::markerDown(int channel, int Button, double Y)
+{
+    if (Button != 1) return;
+    markerGrab = panel::markerGrab(Y);
+    TabStrip2->setCurrentIndex(channel == 1 ? 0 : 1); // the wheel now moves this channel
+}
+
+// One pointer move with the left button: the label follows the pointer, the position goes on
+// the wheel (whose change handling stores it), and the label snaps to the stored position.
+void frmMain::markerMove(int channel, int Button, double Y)
+{
+    if (Button != 1) return;
+    QLabel* marker = channelControls(channel).marker;
+    const panel::ChannelMarkerDrag d = panel::channelMarkerDrag(
+        marker->y(), Y, markerGrab, st.screenTop, Slider1->Min(), Slider1->Max());
+    marker->move(marker->x(), toInt32Even(d.labelTop));
+    Slider1->setValue(d.position);
+    posupdate(channel);
+}
+
+void frmMain::ch1text_MouseDown(int Button, int /*Shift*/, double /*X*/, double Y)
+{
+    markerDown(1, Button, Y);
+}
+
+void frmMain::ch1text_MouseMove(int Button, int /*Shift*/, double /*X*/, double Y)
+{
+    markerMove(1, Button, Y);
+}
+
+void frmMain::ch2text_MouseDown(int Button, int /*Shift*/, double /*X*/, double Y)
+{
+    markerDown(2, Button, Y);
+}
+
+void frmMain::ch2text_MouseMove(int Button, int /*Shift*/, double /*X*/, double Y)
+{
+    markerMove(2, Button, Y);
+}
+
+} // namespace kamre

@@ -1,0 +1,486 @@
+// The timer-driven acquisition on the simulated instrument: states, set-up bytes on the wire,
+// point-by-point sweeps and the block poll.
+#include "MainWindowFixture.h"
+#include "display/Screen.h"
+#include "util/Rounding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace kamre;
+using kamre::test::MainWindowFixture;
+using Packet8 = std::array<std::uint8_t, 8>;
+
+namespace {
+
+constexpr int kIndex100ns = 9; // fast, step 1562 ps, one sample per point
+constexpr int kIndex500ns = 7; // slowest-but-one group: point by point, step 7812 ps
+constexpr int kIndex25ps = 20; // step factor 2.56
+
+// Millivolts of the test signals, t in ps after the trigger.
+double ramp1(double t)
+{
+    return -100.0 + t / 10000.0;
+}
+double ramp2(double t)
+{
+    return 300.0 - t / 20000.0;
+}
+// Code of a millivolt value at gain setting 2 (0.5 mV per code), halves to even.
+int code2(double mv)
+{
+    return 2048 + int(kamre::roundHalfEven(mv / 0.5));
+}
+
+class Acquisition : public MainWindowFixture {
+protected:
+    Acquisition()
+    {
+        config.ch1 = ramp1;
+        config.ch2 = ramp2;
+    }
+    void channels(bool on1, bool on2)
+    {
+        w->ch1enable->setChecked(on1);
+        w->ch2enable->setChecked(on2);
+    }
+    void timeBase(int index)
+    {
+        w->seltimediv->setCurrentIndex(index);
+        ASSERT_EQ(w->seltimediv->currentIndex(), index);
+    }
+    // Runs until the block states, then takes the instrument's own block away and keeps it
+    // quiet, so that the test decides what arrives.
+    void quietFastAcquisition()
+    {
+        const auto inBlockState = [this] {
+            return st->scopeState == "scopech1f" || st->scopeState == "scopech2f";
+        };
+        for (int i = 0; i < 50 && !inBlockState(); ++i) tick();
+        ASSERT_TRUE(inBlockState()) << st->scopeState.toStdString();
+        sim->flushBuffers(st->deviceHandle, true, true);
+        sim->faults.noAnswer = true;
+        markWire();
+    }
+    static std::vector<std::uint8_t> block(std::function<int(int)> codeOfSample, int samples = 650)
+    {
+        std::vector<std::uint8_t> b;
+        for (int j = 0; j < samples; ++j) {
+            const int c = codeOfSample(j);
+            b.push_back(std::uint8_t(c >> 8));
+            b.push_back(std::uint8_t(c & 0xFF));
+        }
+        return b;
+    }
+    Packet8 lastPacket() const { return sim->packets().back(); }
+};
+
+TEST_F(Acquisition, FirstTickPressesRunAndTheNextSendsTheSetUp)
+{
+    startUp();
+    EXPECT_EQ(st->scopeState, "idle");
+    EXPECT_EQ(w->textstatus->text(), "Idle  ");
+    tick();
+    EXPECT_EQ(w->textstatus->text(), "Idle");
+    EXPECT_EQ(st->scopeState, "startscope");
+    EXPECT_TRUE(st->acqRunning);
+    markWire();
+    tick();
+    EXPECT_EQ(w->textstatus->text(), "Setup...");
+    EXPECT_EQ(st->scopeState, "scopech1f");
+    // 20ns/div, trigger TRIG1 rising at 2048 with hysteresis 0, time-out 65000, no delays.
+    const std::vector<Packet8> expected = {
+        {0x04, 0x08, 0x08, 0x00, 0x01, 0x00, 0xFF, 0x10}, // trigger
+        {0x04, 0x1B, 0xFD, 0xE8, 0x01, 0x00, 0xFF, 0x00}, // time-out 65000, slots 3-5 kept
+        {0x04, 0x1E, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x1D}, // CH1 delay 0, slot 5 kept
+        {0x04, 0x23, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x22}, // CH2 delay 0
+        {0x04, 0x1F, 0x00, 0x00, 0x01, 0x39, 0xFF, 0x58}, // time step 313
+        {0x04, 0x20, 0x02, 0x8A, 0x00, 0x00, 0x01, 0xAD}, // block of 650 points, CH1
+    };
+    EXPECT_EQ(packetsSinceMark(), expected);
+    EXPECT_EQ(sim->settings().timeStepPs, 313);
+    EXPECT_EQ(st->tbResolution, 313);
+    EXPECT_EQ(st->rxPrevCount, 0);
+}
+
+TEST_F(Acquisition, ChangesLeadBackToAFullSetUp)
+{
+    startUp();
+    ASSERT_TRUE(tickUntil("scopech1f"));
+    st->scopeState = "changes";
+    tick();
+    EXPECT_EQ(st->scopeState, "startscope");
+    markWire();
+    tick();
+    EXPECT_EQ(commandsSinceMark(), (std::vector<int>{8, 27, 30, 35, 31, 32}));
+    st->scopeState = "changes1";
+    tick();
+    EXPECT_EQ(st->scopeState, "startscope");
+}
+
+TEST_F(Acquisition, StopAndStopAgain)
+{
+    startUp();
+    ASSERT_TRUE(tickUntil("scopech1f"));
+    w->cmdstop_Click();
+    EXPECT_FALSE(st->acqRunning);
+    tick();
+    EXPECT_EQ(w->textstatus->text(), "Stopped");
+    markWire();
+    w->cmdstop_Click();
+    ticks(3);
+    EXPECT_EQ(st->scopeState, "stoped");
+    EXPECT_EQ(w->textstatus->text(), "Stopped");
+    EXPECT_TRUE(packetsSinceMark().empty());
+}
+
+TEST_F(Acquisition, FilterAverageShowsItsLabelAndRestartsARunningSetUp)
+{
+    startUp();
+    w->cmdstop_Click();
+    w->average->setChecked(true);
+    EXPECT_FALSE(w->avglabel->isHidden());
+    EXPECT_EQ(st->scopeState, "stoped");
+    w->average->setChecked(false);
+    EXPECT_TRUE(w->avglabel->isHidden());
+
+    w->cmdstartsweep_Click();
+    ASSERT_TRUE(tickUntil("scopech1f"));
+    w->average->setChecked(true);
+    EXPECT_EQ(st->scopeState, "changes");
+    ticks(2);
+    // The new block request carries the filter flag.
+    EXPECT_EQ(lastPacket()[1], 32);
+    EXPECT_EQ(lastPacket()[4], 1);
+}
+
+TEST_F(Acquisition, DateLabelAndTriggerLineCountdown)
+{
+    startUp();
+    w->showTrigLine = true;
+    w->trigLineMs = 1000;
+    ticks(10);
+    EXPECT_TRUE(w->showTrigLine);
+    EXPECT_EQ(w->trigLineMs, 0);
+    tick();
+    EXPECT_FALSE(w->showTrigLine);
+    // Virtual time started at 10:00:00 on 18.12.2026.
+    EXPECT_EQ(w->lblDate->text(), "18.12.2026, 10:00");
+}
+
+// Which channels are on, for both ways of acquiring.
+struct ChannelCase {
+    bool on1, on2;
+};
+
+class AcquisitionChannels : public Acquisition,
+                            public ::testing::WithParamInterface<ChannelCase> {};
+
+TEST_P(AcquisitionChannels, BlocksHoldTheInstrumentsWaveform)
+{
+    const auto c = GetParam();
+    startUp();
+    channels(c.on1, c.on2);
+    timeBase(kIndex100ns);
+    for (int i = 0; i < 40 && !((!c.on1 || st->dataValidCH1) && (!c.on2 || st->dataValidCH2)); ++i)
+        tick();
+    EXPECT_EQ(st->dataValidCH1, c.on1);
+    EXPECT_EQ(st->dataValidCH2, c.on2);
+    for (int k = 1; k <= 650; ++k) {
+        const double t = (k - 1) * 1562.0;
+        if (c.on1) {
+            ASSERT_EQ(st->samplesCH1[std::size_t(k)], code2(ramp1(t))) << k;
+            ASSERT_DOUBLE_EQ(st->mvCH1[std::size_t(k)], (code2(ramp1(t)) - 2048) * 0.5) << k;
+        }
+        if (c.on2) {
+            ASSERT_EQ(st->samplesCH2[std::size_t(k)], code2(ramp2(t))) << k;
+        }
+    }
+    // A channel that is off is never asked for.
+    if (!c.on1) {
+        EXPECT_EQ(st->samplesCH1[100], 2048);
+    }
+    if (!c.on2) {
+        EXPECT_EQ(st->samplesCH2[100], 2048);
+    }
+}
+
+TEST_P(AcquisitionChannels, PointSweepsHoldTheInstrumentsWaveform)
+{
+    const auto c = GetParam();
+    startUp();
+    channels(c.on1, c.on2);
+    timeBase(kIndex500ns);
+    ASSERT_TRUE(tickUntil("scope"));
+    markWire();
+    tick(); // one full sweep
+    EXPECT_EQ(st->dataValidCH1, c.on1);
+    EXPECT_EQ(st->dataValidCH2, c.on2);
+    const int perPoint = int(c.on1) + int(c.on2);
+    EXPECT_EQ(int(packetsSinceMark().size()), 640 * perPoint);
+    for (int i = 1; i <= 640; ++i) {
+        // The instrument samples at its decoded delay, within n / 2 ps of i * step.
+        const double t = i * 7812.0;
+        if (c.on1) {
+            ASSERT_NEAR(st->samplesCH1[std::size_t(i)], code2(ramp1(t)), 1) << i;
+        }
+        if (c.on2) {
+            ASSERT_NEAR(st->samplesCH2[std::size_t(i)], code2(ramp2(t)), 1) << i;
+        }
+    }
+    // "Getting Data" replaces "Running" once the sweep has taken 500 ms.
+    EXPECT_TRUE(w->textstatus->text() == "Running" || w->textstatus->text() == "Getting Data")
+        << w->textstatus->text().toStdString();
+    EXPECT_EQ(st->scopeState, "scope");
+}
+
+INSTANTIATE_TEST_SUITE_P(OnOff, AcquisitionChannels,
+                         ::testing::Values(ChannelCase{true, false}, ChannelCase{false, true},
+                                           ChannelCase{true, true}));
+
+TEST_F(Acquisition, PointSweepRequestsCH2WithBit15)
+{
+    startUp();
+    channels(false, true);
+    timeBase(kIndex500ns);
+    ASSERT_TRUE(tickUntil("scope"));
+    markWire();
+    tick();
+    const auto packets = packetsSinceMark();
+    ASSERT_FALSE(packets.empty());
+    // Point 1: d = 7812 + 2500 = 10312 < 10501: count 10312 + 32768, range 1, fine 240.
+    const int count = 10312 + 32768;
+    EXPECT_EQ(packets.front(),
+              (Packet8{0x04, 0x1A, std::uint8_t(count >> 8), std::uint8_t(count & 0xFF), 0x00, 0x01,
+                       240, std::uint8_t((26 + (count >> 8) + (count & 0xFF) + 1 + 240) % 256)}));
+}
+
+TEST_F(Acquisition, PointSweepWithoutTrigger)
+{
+    startUp();
+    timeBase(kIndex500ns);
+    ASSERT_TRUE(tickUntil("scope"));
+    sim->faults.noTrigger = true;
+    markWire();
+    tick();
+    EXPECT_EQ(w->textstatus->text(), "Waiting For TRIGGER");
+    EXPECT_EQ(packetsSinceMark().size(), 1u);
+    EXPECT_FALSE(st->dataValidCH1);
+    EXPECT_FALSE(st->dataValidCH2);
+}
+
+TEST_F(Acquisition, StopInTheMiddleOfASweep)
+{
+    startUp();
+    channels(true, false);
+    timeBase(kIndex500ns);
+    ASSERT_TRUE(tickUntil("scope"));
+    const int start = host.processEventsCalls();
+    host.onProcessEvents = [&] {
+        if (host.processEventsCalls() - start == 101) w->cmdstop_Click();
+    };
+    markWire();
+    tick();
+    host.onProcessEvents = nullptr;
+    // Points 1..100 were acquired; the sweep saw STOP before point 101.
+    EXPECT_EQ(packetsSinceMark().size(), 100u);
+    EXPECT_EQ(st->scopeState, "stoped");
+    EXPECT_TRUE(st->acqRunning); // set after the step, as every acquisition step does
+    EXPECT_TRUE(st->dataValidCH1);
+    EXPECT_NE(st->samplesCH1[100], 2048);
+    EXPECT_EQ(st->samplesCH1[101], 2048);
+    // The partial sweep still moved the persistence history.
+    const auto& tr = w->screen().traces();
+    EXPECT_EQ(tr.persistCH1()[0][50].y, tr.traceCH1()[50].y);
+    tick();
+    EXPECT_EQ(w->textstatus->text(), "Stopped");
+}
+
+TEST_F(Acquisition, NestedTickDuringASweepDoesNoStateWork)
+{
+    startUp();
+    channels(true, false);
+    timeBase(kIndex500ns);
+    ASSERT_TRUE(tickUntil("scope"));
+    const int start = host.processEventsCalls();
+    bool nestedRan = false;
+    host.onProcessEvents = [&] {
+        if (host.processEventsCalls() - start == 50) {
+            w->showTrigLine = true;
+            w->trigLineMs = 300;
+            tick();
+            nestedRan = true;
+        }
+    };
+    markWire();
+    tick();
+    host.onProcessEvents = nullptr;
+    ASSERT_TRUE(nestedRan);
+    EXPECT_EQ(packetsSinceMark().size(), 640u);
+    EXPECT_EQ(st->scopeState, "scope");
+    // The nested tick's housekeeping ran as well as the outer one's: 300 - 100 - 100.
+    EXPECT_EQ(w->trigLineMs, 100);
+    EXPECT_TRUE(w->showTrigLine);
+}
+
+TEST_F(Acquisition, CloseInTheMiddleOfASweep)
+{
+    const QTemporaryDir appData;
+    host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
+    startUp();
+    timeBase(kIndex500ns);
+    ASSERT_TRUE(tickUntil("scope"));
+    const QString savedTo = QDir::fromNativeSeparators(st->autoSetupFile);
+    QFile::remove(savedTo);
+    const int start = host.processEventsCalls();
+    std::size_t packetsAtClose = 0;
+    host.onProcessEvents = [&] {
+        if (host.processEventsCalls() - start == 10) {
+            w->closeApp();
+            packetsAtClose = sim->packets().size();
+        }
+    };
+    tick();
+    host.onProcessEvents = nullptr;
+    EXPECT_TRUE(w->closing());
+    EXPECT_FALSE(sim->isOpen());
+    EXPECT_EQ(sim->packets().size(), packetsAtClose);
+    EXPECT_TRUE(QFileInfo(savedTo).isFile()) << savedTo.toStdString();
+    tick(); // a late tick does nothing after the close
+    EXPECT_EQ(sim->packets().size(), packetsAtClose);
+}
+
+// Block poll ---------------------------------------------------------------------------------
+
+TEST_F(Acquisition, BlockAtTheFirstPoll)
+{
+    startUp();
+    channels(true, false);
+    timeBase(kIndex100ns);
+    quietFastAcquisition();
+    sim->pushRxBytes(block([](int j) { return 1000 + j; }));
+    tick();
+    EXPECT_TRUE(st->dataValidCH1);
+    EXPECT_EQ(st->samplesCH1[1], 1000);
+    EXPECT_EQ(st->samplesCH1[650], 1649);
+    EXPECT_EQ(w->textstatus->text(), "Running");
+    EXPECT_EQ(st->scopeState, "scopech1f");
+    EXPECT_EQ(commandsSinceMark(), std::vector<int>{32});
+    EXPECT_EQ(lastPacket()[6], 1);
+    EXPECT_EQ(st->rxPrevCount, 0);
+}
+
+TEST_F(Acquisition, StalledPartialBlock)
+{
+    const struct {
+        const char* name;
+        bool noTriggerCode;
+    } cases[] = {{"ends in the no-trigger code", true}, {"ends in a sample", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startUp();
+        channels(true, false);
+        timeBase(kIndex100ns);
+        quietFastAcquisition();
+        auto bytes = block([](int) { return 2100; }, 400);
+        if (c.noTriggerCode) {
+            bytes[798] = 0x1A;
+            bytes[799] = 0x0A;
+        }
+        sim->pushRxBytes(bytes);
+        tick(); // 800 waiting, first look
+        EXPECT_TRUE(packetsSinceMark().empty());
+        EXPECT_EQ(st->rxPrevCount, 800);
+        tick(); // still 800: the instrument stopped sending
+        if (c.noTriggerCode) {
+            EXPECT_EQ(w->textstatus->text(), "Waiting For TRIGGER");
+            EXPECT_EQ(commandsSinceMark(), std::vector<int>{32});
+        } else {
+            EXPECT_TRUE(packetsSinceMark().empty());
+            EXPECT_EQ(sim->queuedBytes(), 0u); // read and thrown away
+            tick();                            // nothing waiting: start again
+            EXPECT_EQ(commandsSinceMark(), std::vector<int>{32});
+        }
+        EXPECT_FALSE(st->dataValidCH1);
+        EXPECT_EQ(st->samplesCH1[1], 2048);
+    }
+}
+
+TEST_F(Acquisition, BlockStretchedByTheStepFactor)
+{
+    startUp();
+    channels(true, false);
+    timeBase(kIndex25ps);
+    quietFastAcquisition();
+    sim->pushRxBytes(block([](int j) { return 1000 + j; }));
+    tick();
+    const int expected[] = {0, 1000, 1000, 1000, 1001, 1001, 1001, 1002};
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(st->samplesCH1[std::size_t(k)], expected[k]) << k;
+}
+
+TEST_F(Acquisition, BlocksAlternateBetweenChannels)
+{
+    startUp();
+    channels(true, true);
+    timeBase(kIndex100ns);
+    quietFastAcquisition();
+    ASSERT_EQ(st->scopeState, "scopech1f");
+    sim->pushRxBytes(block([](int) { return 1500; }));
+    tick();
+    EXPECT_EQ(st->scopeState, "scopech2f");
+    EXPECT_EQ(lastPacket()[1], 32);
+    EXPECT_EQ(lastPacket()[6], 2);
+    sim->pushRxBytes(block([](int) { return 2500; }));
+    tick();
+    EXPECT_EQ(st->scopeState, "scopech1f");
+    EXPECT_EQ(lastPacket()[6], 1);
+    EXPECT_EQ(st->samplesCH1[10], 1500);
+    EXPECT_EQ(st->samplesCH2[10], 2500);
+    EXPECT_TRUE(st->dataValidCH1 && st->dataValidCH2);
+}
+
+TEST_F(Acquisition, MoreThanOneBlockWaiting)
+{
+    startUp();
+    channels(true, false);
+    timeBase(kIndex100ns);
+    quietFastAcquisition();
+    auto bytes = block([](int) { return 1234; });
+    bytes.insert(bytes.end(), 100, 0x07);
+    sim->pushRxBytes(bytes);
+    tick();
+    EXPECT_EQ(st->samplesCH1[650], 1234);
+    EXPECT_EQ(sim->queuedBytes(), 0u); // the rest went with the restart's flush
+}
+
+TEST_F(Acquisition, FailedBlockReadIsNotShown)
+{
+    startUp();
+    channels(true, false);
+    timeBase(kIndex100ns);
+    quietFastAcquisition();
+    sim->pushRxBytes(block([](int) { return 3000; }));
+    sim->faults.failRead = true;
+    tick();
+    EXPECT_FALSE(st->dataValidCH1);
+    EXPECT_EQ(st->samplesCH1[1], 2048);
+    EXPECT_EQ(commandsSinceMark(), std::vector<int>{32}); // the channel starts again
+}
+
+TEST_F(Acquisition, NoDataAtAllRestartsEveryTick)
+{
+    startUp();
+    channels(true, false);
+    timeBase(kIndex100ns);
+    quietFastAcquisition();
+    ticks(3);
+    EXPECT_EQ(commandsSinceMark(), (std::vector<int>{32, 32, 32}));
+}
+
+} // namespace

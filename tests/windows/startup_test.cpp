@@ -1,0 +1,141 @@
+// The main window's start-up and shut-down on the simulated instrument.
+#include "MainWindowFixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+using namespace kamre;
+using kamre::test::MainWindowFixture;
+using kamre::test::ProgramEnded;
+
+namespace {
+
+const QString kRetryText =
+    "No connection to Device, maybe it's not powered. Please check and click <Retry>!";
+
+class StartUp : public MainWindowFixture {};
+
+TEST_F(StartUp, WithoutASetUpFileTheStartValuesHold)
+{
+    startUp();
+    EXPECT_EQ(w->windowTitle(), "Orlix - KAMRE  V1.6");
+    EXPECT_TRUE(st->displayReady);
+    EXPECT_EQ(st->scopeState, "idle");
+    EXPECT_TRUE(st->deviceFound);
+    EXPECT_EQ(w->cmbDevice->currentText(), "vorlax TLX2B");
+    EXPECT_FALSE(w->cmbDevice->isEnabled());
+    EXPECT_EQ(sim->baudRate(), 833000u);
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(st->blockPoints, 650);
+    EXPECT_EQ(st->samplesCH1[650], 2048);
+    EXPECT_EQ(st->samplesCH1[651], 0);
+    EXPECT_EQ(st->screenLeft, 30);
+    EXPECT_EQ(st->screenTop, 20);
+    EXPECT_EQ((std::array<int, 4>{st->intcr1vpos, st->intcr2vpos, st->intcr1hpos, st->intcr2hpos}),
+              (std::array<int, 4>{400, 100, 100, 300}));
+    EXPECT_EQ(st->trigLevel, 2048);
+    EXPECT_EQ(w->ch1vdiv->currentText(), "0.2V");
+    EXPECT_EQ(w->ch2vdiv->currentText(), "0.2V");
+    EXPECT_EQ(w->seltimediv->currentText(), "20ns/div");
+    EXPECT_EQ(w->trigsource->currentText(), "TRIG1");
+    EXPECT_EQ(w->trigeredge->currentText(), "Positive");
+    EXPECT_EQ(st->cursorChannel, 1);
+    EXPECT_EQ(st->persisttime, 3);
+    EXPECT_EQ(st->traceWidth, 1);
+    EXPECT_EQ(st->ampGainCH1, 2);
+    EXPECT_EQ(st->stepPs, 313.0);
+    EXPECT_FALSE(st->pointSweep);
+    EXPECT_EQ(st->colorch1, 65535u);
+    EXPECT_EQ(st->colorannos, 8421631u);
+    EXPECT_FALSE(w->cmdcaloofset->isChecked());
+    // The window's set-up sent the amplifier gains and the trigger: once for the trigger source
+    // selected at the start (its handler runs although the list showed TRIG1 already), once
+    // for the source's handler and once for settriger in the start-up's own sequence.
+    EXPECT_EQ(sim->settings().gainCH1, 2);
+    EXPECT_EQ(sim->commandCount(8), 3);
+    EXPECT_EQ(sim->commandCount(27), 3);
+    // The first tick shows "Idle" and starts acquiring.
+    tick();
+    EXPECT_EQ(w->textstatus->text(), "Idle");
+    EXPECT_EQ(st->scopeState, "startscope");
+}
+
+TEST_F(StartUp, AutomaticSetUpFileLocation)
+{
+    host.setEnvironment("APPDATA", QStringLiteral("/home/u/appdata"));
+    startUp();
+    EXPECT_EQ(st->appDataDir, "/home/u/appdata");
+    EXPECT_EQ(st->autoSetupFile,
+              QDir::toNativeSeparators("/home/u/appdata/orlix/ConfigsQM7TA.TXT"));
+}
+
+TEST_F(StartUp, LinkTestFailsThenRetrySucceeds)
+{
+    createWindow();
+    sim->faults.dropPackets = 3; // the first link test times out three times
+    host.queueAnswer(MsgResult::Retry);
+    startUp();
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].text, kRetryText);
+    EXPECT_EQ(host.messages()[0].buttons, MsgButtons::RetryCancel);
+    EXPECT_EQ(host.messages()[0].icon, MsgIcon::Warning);
+    // The device was closed by the failed test and opened again by the retry.
+    EXPECT_EQ(sim->events(sim::SimEvent::Close).size(), 1u);
+    EXPECT_EQ(sim->events(sim::SimEvent::Open).size(), 2u);
+    EXPECT_TRUE(sim->isOpen());
+    EXPECT_TRUE(st->displayReady);
+    EXPECT_EQ(st->scopeState, "idle");
+}
+
+TEST_F(StartUp, CancelEndsTheProgram)
+{
+    createWindow();
+    sim->faults.noAnswer = true;
+    host.queueAnswer(MsgResult::Cancel);
+    try {
+        w->Form_Load();
+        FAIL() << "the program did not end";
+    } catch (const ProgramEnded& e) {
+        EXPECT_NE(e.status, 0);
+    }
+    EXPECT_EQ(host.messageTexts(), QStringList{kRetryText});
+    EXPECT_FALSE(st->displayReady);
+}
+
+TEST_F(StartUp, NoDeviceAttachedOffersRetry)
+{
+    config.products = {};
+    createWindow();
+    for (MsgResult r : {MsgResult::Ok, MsgResult::Retry, MsgResult::Ok, MsgResult::Cancel})
+        host.queueAnswer(r);
+    EXPECT_THROW(w->Form_Load(), ProgramEnded);
+    // Each try discovers again; nothing is written to a device that is not there.
+    EXPECT_EQ(host.messageTexts(),
+              (QStringList{"ERROR!!! No attached device is found!!!", kRetryText,
+                           "ERROR!!! No attached device is found!!!", kRetryText}));
+    EXPECT_TRUE(sim->packets().empty());
+}
+
+TEST_F(StartUp, ExitClosesTheDeviceAndWritesTheSetUp)
+{
+    const QTemporaryDir appData;
+    host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
+    startUp();
+    const QString written = QDir::fromNativeSeparators(st->autoSetupFile);
+    QFile::remove(written);
+    bool ended = false;
+    QObject::connect(w.get(), &frmMain::programEnded, [&] { ended = true; });
+    w->mnuExit->trigger();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(sim->isOpen());
+    EXPECT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
+    EXPECT_EQ(w->mnuExit->shortcut(), QKeySequence("Ctrl+X"));
+}
+
+} // namespace
