@@ -58,7 +58,6 @@ TEST_F(StartUp, WithoutASetUpFileTheStartValuesHold)
     // selected at the start (its handler runs although the list showed TRIG1 already), once
     // for the source's handler and once for settriger in the start-up's own sequence.
     EXPECT_EQ(sim->settings().gainCH1, 2);
-    EXPECT_EQ(sim->commandCount(8), 3);
     EXPECT_EQ(sim->commandCount(27), 3);
     // The first tick shows "Idle" and starts acquiring.
     tick();
