@@ -111,6 +111,7 @@ bool SimInstrument::validHandle(DeviceHandle handle) const
 void SimInstrument::logEvent(SimEvent event, std::vector<std::uint8_t> bytes, std::uint32_t a,
                              std::uint32_t b)
 {
+    if (m_log.size() >= kLogCapacity) m_log.pop_front();
     m_log.push_back({m_clock.nowUs(), event, std::move(bytes), a, b});
 }
 

@@ -1,5 +1,6 @@
 // The simulated instrument: the instrument's side of the whole command table behind the Transport
-// interface, with its signals, calibration flash, faults for tests and a log of what it was sent.
+// interface, with its signals, calibration flash, faults for tests and a log of the most recent
+// things it was sent.
 // All its timing follows a sim::Clock, so on a virtual clock tests step it exactly.
 #pragma once
 
@@ -9,6 +10,7 @@
 
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -162,10 +164,14 @@ public:
     void pushRxBytes(const std::vector<std::uint8_t>& bytes);
 
     const InstrumentSettings& settings() const { return m_settings; }
-    const std::vector<SimLogEntry>& log() const { return m_log; }
+    // The log holds the most recent kLogCapacity entries, oldest first; older ones are dropped,
+    // so a long run on a slow time base stays bounded. events() and packets() read this window.
+    static constexpr std::size_t kLogCapacity = 10000;
+    const std::deque<SimLogEntry>& log() const { return m_log; }
     std::vector<SimLogEntry> events(SimEvent event) const;
     // The valid packets taken, in order.
     std::vector<std::array<std::uint8_t, 8>> packets() const;
+    // Valid packets with this command code over the whole run, including those dropped from log().
     int commandCount(std::uint8_t code) const;
     const std::vector<SimDevice>& devices() const { return m_devices; }
     bool isOpen() const { return m_open; }
@@ -243,7 +249,7 @@ private:
 
     Range m_range[2];
     std::uint64_t m_noiseCounter = 0;
-    std::vector<SimLogEntry> m_log;
+    std::deque<SimLogEntry> m_log;
     std::map<int, int> m_commandCounts;
 };
 

@@ -45,6 +45,10 @@ inline std::int16_t wrap16(std::int32_t v)
 }
 
 // Leading number of a text, rest ignored; a text that does not start with a number gives 0.
+// Accepted: blanks or tabs, an optional sign, digits with an optional '.' fraction and an
+// optional exponent; the point is always '.', whatever the process's locale. "inf", "nan" and
+// hexadecimal forms are not numbers here. A value too large for a double gives +-HUGE_VAL
+// (infinity), one too small gives a zero of its sign.
 double leadingNumber(const char* text);
 
 } // namespace kamre

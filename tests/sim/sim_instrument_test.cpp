@@ -540,6 +540,44 @@ TEST(Log, RecordsPacketsAndLinkSettingsWithTheirTimes)
     EXPECT_EQ(b.sim.packets()[0][7], 0x08);
 }
 
+TEST(Log, KeepsTheMostRecentEntriesWhileCommandCountsCoverTheWholeRun)
+{
+    // Packet i carries i in its first two slots, so every kept entry shows which one it is.
+    constexpr std::size_t kCap = sim::SimInstrument::kLogCapacity;
+    constexpr int kSent = int(2 * kCap + 37);
+    const auto slotsOf = [](int i) {
+        return Slots{std::uint8_t(i >> 8), std::uint8_t(i), 0, 0, 0};
+    };
+    static_assert(2 * kCap + 37 < 65536, "packet numbers must fit two slots");
+    SimBench b;
+    std::int64_t lastSentUs = 0;
+    for (int i = 0; i < kSent; ++i) {
+        lastSentUs = b.host.nowUs();
+        b.command(9, slotsOf(i));
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+
+    const auto& log = b.sim.log();
+    ASSERT_EQ(log.size(), kCap);
+    // The open and the bench's time-out setting were the oldest and went first.
+    EXPECT_TRUE(b.sim.events(SimEvent::Open).empty());
+    EXPECT_TRUE(b.sim.events(SimEvent::SetTimeouts).empty());
+    const int firstKept = kSent - int(kCap);
+    std::size_t firstWrong = kCap;
+    for (std::size_t k = 0; k < kCap && firstWrong == kCap; ++k) {
+        const auto want = makePacket(9, slotsOf(firstKept + int(k)));
+        if (log[k].event != SimEvent::Packet || log[k].bytes != Bytes(want.begin(), want.end()))
+            firstWrong = k;
+    }
+    EXPECT_EQ(firstWrong, kCap) << "entry " << firstWrong << " is not packet "
+                                << firstKept + int(firstWrong);
+    EXPECT_EQ(log.back().timeUs, lastSentUs);
+    EXPECT_EQ(b.sim.packets().size(), kCap);
+    EXPECT_EQ(b.sim.packets().front(), makePacket(9, slotsOf(firstKept)));
+    EXPECT_EQ(b.sim.commandCount(9), kSent);
+    EXPECT_EQ(b.sim.settings().gainCH1, std::uint8_t((kSent - 1) >> 8));
+}
+
 // ---- linearity calibration ----
 
 struct ErrorClasses {

@@ -1,8 +1,10 @@
 // Rounding halves to even, saturation, and the leading number of a typed text.
 #include "util/Rounding.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 using namespace kamre;
 
@@ -37,4 +39,29 @@ TEST(Rounding, LeadingNumber)
                  {"", 0},          {"1e3x", 1000},     {"7e", 7},      {".5", 0.5},
                  {"-", 0},         {"inf", 0},         {"0x10", 0},    {"+4", 4}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(leadingNumber(c.text), c.value) << c.text;
+}
+
+TEST(Rounding, LeadingNumberOutOfRange)
+{
+    // Too large gives an infinity of its sign, too small a zero of its sign. Which of the two
+    // depends on the whole number, not on the exponent's sign alone.
+    const std::string zeros(400, '0');
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        std::string text;
+        double value;
+    } cases[] = {{"1e400", inf},
+                 {"-1e400", -inf},
+                 {"1e-400", 0.0},
+                 {"-1e-400", -0.0},
+                 {"1" + zeros + "e-10", inf},  // 1e390
+                 {"0." + zeros + "1e10", 0.0}, // 1e-391
+                 {"1" + zeros + "e-395", 1e5}, // long digits, in range
+                 {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+                 {"1e-310", 1e-310}}; // subnormal, still representable
+    for (const auto& c : cases) {
+        const double v = leadingNumber(c.text.c_str());
+        EXPECT_EQ(v, c.value) << c.text.substr(0, 30);
+        EXPECT_EQ(std::signbit(v), std::signbit(c.value)) << c.text.substr(0, 30);
+    }
 }
