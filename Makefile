@@ -7,7 +7,8 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils \
-            xdotool imagemagick clang-format locales
+            xdotool imagemagick clang-format locales at-spi2-core dbus python3-gi \
+            gir1.2-atspi-2.0
 
 .PHONY: run test deps build bench sanitize clean format
 
