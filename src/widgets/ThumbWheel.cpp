@@ -21,7 +21,7 @@ public:
     explicit ThumbWheelFace(ThumbWheel* wheel) : QWidget(wheel), m_wheel(wheel)
     {
         setObjectName(QStringLiteral("Slider"));
-        setAccessibleName(QStringLiteral("Slider"));
+        setAccessibleName(QObject::tr("Wheel ribs"));
         setToolTip(QObject::tr("Drag with the left mouse button to turn the wheel"));
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -91,14 +91,14 @@ ThumbWheel::~ThumbWheel() = default;
 void ThumbWheel::create()
 {
     setObjectName(QStringLiteral("ThumbWheel"));
-    setAccessibleName(QStringLiteral("ThumbWheel"));
+    setAccessibleName(tr("Thumb wheel"));
     setToolTip(tr("Thumb wheel: drag the ribs with the left mouse button to turn it, or click an "
                   "arrow to step by one"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     m_Scroller = new QScrollBar(Qt::Horizontal, this);
     m_Scroller->setObjectName(QStringLiteral("Scroller"));
-    m_Scroller->setAccessibleName(QStringLiteral("Scroller"));
+    m_Scroller->setAccessibleName(tr("Wheel step arrows"));
     m_Scroller->setToolTip(tr("Click an arrow to step the value by one"));
     m_Scroller->setSingleStep(1);
     m_Scroller->setPageStep(1);

@@ -33,8 +33,15 @@ QLineEdit* textBox(const QString& name, const QString& text, const QString& tip,
 QLabel* buddy(const QString& caption, QWidget* w)
 {
     auto* l = new QLabel(caption);
-    l->setBuddy(w);
+    setBuddy(l, w);
     return l;
+}
+
+void setBuddy(QLabel* label, QWidget* w)
+{
+    label->setBuddy(w);
+    if (qobject_cast<QComboBox*>(w) && !w->accessibleName().isEmpty())
+        label->setAccessibleName(w->accessibleName());
 }
 
 QLabel* placed(QWidget* parent, const QString& name, const QString& text, int left, int top,

@@ -33,6 +33,9 @@ QLineEdit* textBox(const QString& name, const QString& text, const QString& tip,
                    const QString& spoken);
 // A caption label for w, its buddy.
 QLabel* buddy(const QString& caption, QWidget* w);
+// Makes label the buddy of w. A list is read by its entry, and screen readers name it by the
+// label that labels it: the label of a list takes the list's human name.
+void setBuddy(QLabel* label, QWidget* w);
 // A label placed at a fixed spot of parent (the screen picture or the measurement panel).
 QLabel* placed(QWidget* parent, const QString& name, const QString& text, int left, int top,
                int width, int height, const QString& tip = {});

@@ -53,8 +53,8 @@ QGroupBox* frmMain::buildVertical()
     ofsetch2 = named(new QLabel, QStringLiteral("ofsetch2"), tr("CH2 marker height in volts"));
     ch1enable->setChecked(true);
     ch2enable->setChecked(true);
-    ch1label->setBuddy(ch1vdiv);
-    ch2label->setBuddy(ch2vdiv);
+    setBuddy(ch1label, ch1vdiv);
+    setBuddy(ch2label, ch2vdiv);
     g->addWidget(ch1label, 0, 0);
     g->addWidget(ch1vdiv, 0, 1);
     g->addWidget(ch1enable, 0, 2);

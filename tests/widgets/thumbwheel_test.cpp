@@ -539,13 +539,17 @@ TEST_F(ThumbWheelTest, PropertyWrites)
 
 TEST_F(ThumbWheelTest, NamesTooltipsAndSize)
 {
+    // The object names are for code; screen readers say what each part is.
     const struct {
         QWidget* w;
         const char* name;
-    } parts[] = {{wheel.get(), "ThumbWheel"}, {scroller, "Scroller"}, {face, "Slider"}};
+        const char* spoken;
+    } parts[] = {{wheel.get(), "ThumbWheel", "Thumb wheel"},
+                 {scroller, "Scroller", "Wheel step arrows"},
+                 {face, "Slider", "Wheel ribs"}};
     for (const auto& p : parts) {
         EXPECT_EQ(p.w->objectName(), QString::fromLatin1(p.name));
-        EXPECT_EQ(p.w->accessibleName(), QString::fromLatin1(p.name));
+        EXPECT_EQ(p.w->accessibleName(), QString::fromLatin1(p.spoken));
         EXPECT_FALSE(p.w->toolTip().isEmpty()) << p.name;
     }
     const QSize hint = wheel->sizeHint();
