@@ -247,14 +247,15 @@ def main():
         report.check(status.name == "Acquisition status",
                      "status line is named 'Acquisition status'", f"its name is {status.name!r}")
 
-    # The measurement panel: ticked through the "Display" box's own action.
+    # The measurement panel: ticked through the "Display measurements" box's own action (its
+    # caption "Display" alone would not tell it from the Display group).
     boxes = [n for n in nodes if n.role == Atspi.Role.CHECK_BOX]
-    display = [n for n in boxes if n.name == "Display"]
+    display = [n for n in boxes if n.name == "Display measurements"]
     box, how = (display[0], "name") if display else (None, None)
     if box is None:  # still reach the panel when the name is wrong: by the box's tool tip
         tips = [n for n in boxes if n.description == "Show the measurement panel"]
         box, how = (tips[0], "description") if tips else (None, None)
-    report.check(bool(display), "check box named 'Display'",
+    report.check(bool(display), "check box named 'Display measurements'",
                  f"found by {how}, named {box.name!r}" if box else "no such check box")
     if report.check(box is not None, "measurement display box found", box.label() if box else ""):
         i, actions = action_index(box.obj, ("Toggle", "Press", "Click"))
