@@ -1,6 +1,7 @@
 // Results panel logic: table lookup, row compaction, placement and the annotation marks.
 #include "measure/MeasurementPanel.h"
 
+#include "panel/EngFormat.h"
 #include "state/InstrumentState.h"
 #include "util/Rounding.h"
 
@@ -211,6 +212,17 @@ MeasurementPanelModel buildPanel(const InstrumentState& state, const PanelContro
     model.top = panelTop(rows, controls.picH);
     model.visible = true;
     return model;
+}
+
+QStringList widestResultTexts(const QLocale& locale)
+{
+    QStringList texts{QStringLiteral("--- "), QStringLiteral("-inf- ")};
+    // 888.8 and -888.8 of every prefix the results reach, with each unit.
+    for (double scale : {1e-12, 1e-9, 1e-6, 1e-3, 1.0, 1e3, 1e6, 1e9})
+        for (double v : {888.8, -888.8})
+            for (const char* unit : {"V", "s", "Hz"})
+                texts << engFormat(v * scale, 4, locale) + QLatin1String(unit) + QLatin1Char(' ');
+    return texts;
 }
 
 } // namespace kamre

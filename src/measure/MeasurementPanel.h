@@ -5,6 +5,7 @@
 
 #include "state/MeasurementState.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -34,6 +35,9 @@ const std::array<MeasTableEntry, measTableSize>& measurementTable();
 QStringList cmbMeasEntries();
 // List index of an entry text, -1 if the text is none of the entries.
 int measTableIndex(const QString& entry);
+// The widest texts a result box can show in the given locale: four significant digits with a
+// sign, the widest prefixes and every unit, and the placeholders, each with its trailing blank.
+QStringList widestResultTexts(const QLocale& locale);
 
 // Two points in 32-bit screen coordinates of the graticule: a level mark is the line
 // (x1, y1)-(x2, y2); a time mark is the bounding box (left, top, right, bottom) of an ellipse.

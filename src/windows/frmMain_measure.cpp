@@ -12,7 +12,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 
 namespace kamre {
@@ -27,6 +29,27 @@ void strokeFrame(QPainter& p, const QWidget* control, const QColor& color)
     p.setPen(QPen(color, 0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+}
+
+// The largest face of at most 10 pixels in which every row name fits the name column and every
+// result the program can show fits its box, so that no text of the panel is cut.
+QFont panelFont(QFont font)
+{
+    QStringList names;
+    for (const MeasTableEntry& e : measurementTable()) names << QString::fromLatin1(e.shortName);
+    const QStringList results = widestResultTexts(QLocale::system());
+    const auto fits = [](const QFontMetrics& m, const QStringList& texts, int width) {
+        for (const QString& t : texts)
+            if (m.horizontalAdvance(t) > width) return false;
+        return true;
+    };
+    for (int px = 10; px > 6; --px) {
+        font.setPixelSize(px);
+        const QFontMetrics m(font);
+        if (fits(m, names, measpanel::lblMeasWidth) && fits(m, results, measpanel::txtMeasWidth))
+            return font;
+    }
+    return font; // 7 pixels: the smallest face that stays legible
 }
 
 } // namespace
@@ -74,6 +97,7 @@ void frmMain::buildMeasurePanel()
         picMeasure_Paint();
         return true;
     });
+    const QFont face = panelFont(picMeasure->font());
     for (int i = 0; i < 3; ++i) {
         const auto k = std::size_t(i);
         const QString n = QStringLiteral("(%1)").arg(i);
@@ -87,12 +111,8 @@ void frmMain::buildMeasurePanel()
         txtMeasCH2[k] = placed(picMeasure, QStringLiteral("txtMeasCH2") + n, QString(),
                                measpanel::txtMeasCH2Left, top, measpanel::txtMeasWidth, 14);
         for (QLabel* l : {txtMeasCH1[k], txtMeasCH2[k]}) l->setAutoFillBackground(true);
-        // A small face, so that a result such as "9.995MHz " fits its box.
-        for (QLabel* l : {lblMeas[k], lblAnnoMark[k], txtMeasCH1[k], txtMeasCH2[k]}) {
-            QFont f = l->font();
-            f.setPixelSize(10);
-            l->setFont(f);
-        }
+        for (QLabel* l : {lblMeas[k], lblAnnoMark[k], txtMeasCH1[k], txtMeasCH2[k]})
+            l->setFont(face);
     }
     picMeasure->hide();
 }

@@ -588,3 +588,31 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// Every row name and the widest results fit their boxes in the panel's face, so that no text is
+// cut ("Vmean" once showed as "Vmear").
+TEST_F(MeasureWindow, PanelTextsFitTheirBoxes)
+{
+    createWindow();
+    const QStringList names{"Vmax", "Vmin", "Vpp", "Ampl+", "Ampl-", "Ampl", "Vrms",
+                            "Vmean", "f",    "T",   "tr",    "tf",    "tp+",  "tp-"};
+    const QString point = QLocale::system().decimalPoint();
+    QStringList results{"--- ", "-inf- "};
+    for (const char* tail : {"mV ", "uV ", "MHz ", "kHz ", "ms ", "us ", "ns ", "ps "})
+        results << "-888" + point + "8" + QString::fromLatin1(tail);
+    for (int k = 0; k < 3; ++k) {
+        const QLabel* name = w->lblMeas[std::size_t(k)];
+        EXPECT_GE(name->font().pixelSize(), 7) << "still legible";
+        for (const QString& n : names)
+            EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(n), name->width())
+                << n.toStdString();
+        for (const QLabel* box : {w->txtMeasCH1[std::size_t(k)], w->txtMeasCH2[std::size_t(k)]})
+            for (const QString& r : results)
+                EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(r), box->width())
+                    << r.toStdString();
+    }
+}
+
+} // namespace
