@@ -473,6 +473,44 @@ TEST_F(Acquisition, FailedBlockReadIsNotShown)
     EXPECT_EQ(commandsSinceMark(), std::vector<int>{32}); // the channel starts again
 }
 
+// With both channels on, a channel whose blocks keep failing still hands over to the other one,
+// and the failure shows in the status once it persists.
+TEST_F(Acquisition, FailingChannelHandsOverAndShowsInTheStatus)
+{
+    startUp();
+    channels(true, true);
+    timeBase(kIndex100ns);
+    quietFastAcquisition();
+    ASSERT_EQ(st->scopeState, "scopech1f");
+    const auto failCH1ThenReadCH2 = [this](int round) {
+        SCOPED_TRACE(round);
+        sim->pushRxBytes(block([](int) { return 3000; }));
+        sim->faults.failRead = true;
+        tick();
+        sim->faults.failRead = false;
+        EXPECT_FALSE(st->dataValidCH1);
+        EXPECT_EQ(st->samplesCH1[1], 2048);
+        EXPECT_EQ(st->scopeState, "scopech2f");
+        EXPECT_EQ(lastPacket()[1], 32);
+        EXPECT_EQ(lastPacket()[6], 2); // CH2's block is asked for next
+        sim->pushRxBytes(block([](int) { return 2500; }));
+        tick();
+        EXPECT_TRUE(st->dataValidCH2);
+        EXPECT_EQ(st->samplesCH2[10], 2500);
+        EXPECT_EQ(st->scopeState, "scopech1f");
+        EXPECT_EQ(lastPacket()[6], 1);
+    };
+    failCH1ThenReadCH2(1);
+    EXPECT_EQ(w->textstatus->text(), "Running");
+    failCH1ThenReadCH2(2);
+    failCH1ThenReadCH2(3);
+    EXPECT_EQ(w->textstatus->text(), "No data from CH1"); // CH2's good block does not hide it
+    sim->pushRxBytes(block([](int) { return 1500; }));
+    tick();
+    EXPECT_TRUE(st->dataValidCH1);
+    EXPECT_EQ(w->textstatus->text(), "Running");
+}
+
 TEST_F(Acquisition, NoDataAtAllRestartsEveryTick)
 {
     startUp();

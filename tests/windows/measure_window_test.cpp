@@ -596,7 +596,7 @@ namespace {
 TEST_F(MeasureWindow, PanelTextsFitTheirBoxes)
 {
     createWindow();
-    const QStringList names{"Vmax", "Vmin", "Vpp", "Ampl+", "Ampl-", "Ampl", "Vrms",
+    const QStringList names{"Vmax",  "Vmin", "Vpp", "Ampl+", "Ampl-", "Ampl", "Vrms",
                             "Vmean", "f",    "T",   "tr",    "tf",    "tp+",  "tp-"};
     const QString point = QLocale::system().decimalPoint();
     QStringList results{"--- ", "-inf- "};
