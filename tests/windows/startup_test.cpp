@@ -74,6 +74,19 @@ TEST_F(StartUp, AutomaticSetUpFileLocation)
               QDir::toNativeSeparators("/home/u/appdata/orlix/ConfigsQM7TA.TXT"));
 }
 
+// Without APPDATA the user's configuration folder takes its place; snapshots go to the
+// program's folder. Both come from the host.
+TEST_F(StartUp, FoldersFromTheHostWithoutAppData)
+{
+    host.setEnvironment("APPDATA", std::nullopt);
+    host.setUserConfigFolder(QStringLiteral("/home/u/.config"));
+    host.setProgramFolder(QStringLiteral("/opt/kamre/bin"));
+    startUp();
+    EXPECT_EQ(st->appDataDir, "/home/u/.config");
+    EXPECT_EQ(st->autoSetupFile, QDir::toNativeSeparators("/home/u/.config/orlix/ConfigsQM7TA.TXT"));
+    EXPECT_EQ(st->snapshotpath, "/opt/kamre/bin");
+}
+
 TEST_F(StartUp, LinkTestFailsThenRetrySucceeds)
 {
     createWindow();
