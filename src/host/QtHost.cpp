@@ -72,37 +72,15 @@ MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButto
     QMessageBox box(m_parent);
     box.setText(text);
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
-    switch (icon) {
-    case MsgIcon::None:
-        box.setIcon(QMessageBox::NoIcon);
-        break;
-    case MsgIcon::Information:
-        box.setIcon(QMessageBox::Information);
-        break;
-    case MsgIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
-        break;
-    case MsgIcon::Critical:
-        box.setIcon(QMessageBox::Critical);
-        break;
-    case MsgIcon::Question:
-        box.setIcon(QMessageBox::Question);
-        break;
-    }
-    switch (buttons) {
-    case MsgButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        break;
-    case MsgButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        break;
-    case MsgButtons::RetryCancel:
-        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
-        break;
-    case MsgButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        break;
-    }
+    // Indexed by MsgIcon and MsgButtons, in their order.
+    static constexpr QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
+                                                  QMessageBox::Warning, QMessageBox::Critical,
+                                                  QMessageBox::Question};
+    static const QMessageBox::StandardButtons buttonSets[] = {
+        QMessageBox::Ok, QMessageBox::Ok | QMessageBox::Cancel,
+        QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Yes | QMessageBox::No};
+    box.setIcon(icons[static_cast<int>(icon)]);
+    box.setStandardButtons(buttonSets[static_cast<int>(buttons)]);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return MsgResult::Ok;
