@@ -4,6 +4,7 @@
 #include "device/DeviceLink.h"
 #include "device/Transport.h"
 #include "host/Host.h"
+#include "state/ScopeState.h"
 
 #include <array>
 
@@ -32,7 +33,7 @@ void DeviceConnection::connectDevice(QString& scopeState)
     Host& host = m_link.host();
     if (st.activatedOnce) return;
     st.activatedOnce = true;
-    scopeState = QStringLiteral("Idle");
+    scopeState = scopestate::Idle;
 
     if (!findDevices()) {
         host.messageBox(QStringLiteral("Error finding USB device. Aborting application."),

@@ -3,6 +3,7 @@
 
 #include "display/ColorValue.h"
 #include "display/Raster.h"
+#include "state/ScopeState.h"
 #include "util/Rounding.h"
 
 #include <cstring>
@@ -189,9 +190,8 @@ void clearTrace(QImage& traceDC, const QBrush& brushBgnd)
 
 bool drawSuppressed(const InstrumentState& st)
 {
-    return !st.displayReady || st.scopeState == QLatin1String("changes1") ||
-           st.scopeState == QLatin1String("changes") ||
-           st.scopeState == QLatin1String("startscope");
+    return !st.displayReady || st.scopeState == scopestate::changes1 ||
+           st.scopeState == scopestate::changes || st.scopeState == scopestate::startscope;
 }
 
 QRgb cursorColor(const InstrumentState& st)
