@@ -336,6 +336,7 @@ private:
     void storePoint(int channel, int i, std::int16_t code);
     // The next block request after a block or a failed poll of channel.
     void restartBlock(std::int16_t channel);
+    void pointReadFailed();
     // The state word "changes", with what the change asks for.
     void raiseChanges(Changes what);
 
@@ -375,6 +376,8 @@ private:
     // Blocks of CH1 and of CH2 in a row that did not arrive whole (counted up to the number
     // that shows in the status).
     std::array<int, 2> m_blockFailures{};
+    // Point-by-point sweeps in a row that ended on a point that did not come back.
+    int m_pointFailures = 0;
 };
 
 } // namespace kamre

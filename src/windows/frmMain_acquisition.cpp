@@ -27,7 +27,9 @@ namespace {
 const QString kWaitingForTrigger = QStringLiteral("Waiting For TRIGGER");
 const QString kNoBlockCH1 = QStringLiteral("No data from CH1");
 const QString kNoBlockCH2 = QStringLiteral("No data from CH2");
-// Blocks of one channel in a row that did not arrive whole before the status says so.
+const QString kNoAnswer = QStringLiteral("No answer from the instrument");
+// Blocks of one channel, or sweeps, in a row that did not arrive whole before the status says
+// so.
 constexpr int kBlockFailuresShown = 3;
 } // namespace
 
@@ -267,7 +269,7 @@ void frmMain::sdisplay1ghzt()
             };
 
             const auto first = readPoint(mode == Ch2);
-            if (!first) return;
+            if (!first) return pointReadFailed();
             storePoint(mode == Ch2 ? 2 : 1, i, *first);
             if (*first == kNoTriggerPoint) {
                 setStatus(kWaitingForTrigger, 255, 224, 192);
@@ -275,7 +277,7 @@ void frmMain::sdisplay1ghzt()
             }
             if (mode == Both) {
                 const auto second = readPoint(true);
-                if (!second) return;
+                if (!second) return pointReadFailed();
                 storePoint(2, i, *second);
                 if (*second == kNoTriggerPoint) {
                     setStatus(kWaitingForTrigger, 255, 224, 192);
@@ -286,6 +288,7 @@ void frmMain::sdisplay1ghzt()
             refreshCH2(static_cast<std::int16_t>(i));
 
             if (i == 1) {
+                m_pointFailures = 0;
                 setStatus(QStringLiteral("Running"), 192, 255, 192, true);
             } else {
                 const auto elapsedMs =
@@ -309,6 +312,14 @@ void frmMain::sdisplay1ghzt()
     }
     movepersistance();
     makemeasurement();
+}
+
+// A point that did not come back ends the sweep, which the next tick starts again; when that goes
+// on, the status says so.
+void frmMain::pointReadFailed()
+{
+    if (m_pointFailures < kBlockFailuresShown) ++m_pointFailures;
+    if (m_pointFailures >= kBlockFailuresShown) setStatus(kNoAnswer, 255, 192, 192, true);
 }
 
 void frmMain::sdisplaych(std::int16_t channel)

@@ -275,6 +275,38 @@ TEST_F(Acquisition, PointSweepWithoutTrigger)
     EXPECT_FALSE(st->dataValidCH2);
 }
 
+// A point that does not come back ends the sweep; the next tick starts a new one, and a failure
+// that goes on shows in the status until a sweep runs again.
+TEST_F(Acquisition, PointReadFailingMidSweep)
+{
+    startUp();
+    channels(true, false);
+    timeBase(kIndex500ns);
+    ASSERT_TRUE(tickUntil("scope"));
+    const auto failAtPoint = [this](int point) {
+        const int start = host.processEventsCalls();
+        host.onProcessEvents = [this, start, point] {
+            if (host.processEventsCalls() - start == point) sim->faults.failRead = true;
+        };
+        markWire();
+        tick();
+        host.onProcessEvents = nullptr;
+        sim->faults.failRead = false;
+        EXPECT_EQ(packetsSinceMark().size(), std::size_t(point)); // the sweep ended there
+        EXPECT_EQ(st->scopeState, "scope");
+    };
+    failAtPoint(200);
+    EXPECT_NE(w->textstatus->text(), "No answer from the instrument"); // once is no failure yet
+    failAtPoint(1);
+    failAtPoint(1);
+    EXPECT_EQ(w->textstatus->text(), "No answer from the instrument");
+    markWire();
+    tick(); // the fault is gone: a whole sweep again
+    EXPECT_EQ(packetsSinceMark().size(), 640u);
+    EXPECT_EQ(w->textstatus->text(), "Running");
+    EXPECT_TRUE(st->dataValidCH1);
+}
+
 TEST_F(Acquisition, StopInTheMiddleOfASweep)
 {
     startUp();

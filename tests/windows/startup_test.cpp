@@ -83,7 +83,8 @@ TEST_F(StartUp, FoldersFromTheHostWithoutAppData)
     host.setProgramFolder(QStringLiteral("/opt/kamre/bin"));
     startUp();
     EXPECT_EQ(st->appDataDir, "/home/u/.config");
-    EXPECT_EQ(st->autoSetupFile, QDir::toNativeSeparators("/home/u/.config/orlix/ConfigsQM7TA.TXT"));
+    EXPECT_EQ(st->autoSetupFile,
+              QDir::toNativeSeparators("/home/u/.config/orlix/ConfigsQM7TA.TXT"));
     EXPECT_EQ(st->snapshotpath, "/opt/kamre/bin");
 }
 
