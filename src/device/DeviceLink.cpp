@@ -84,7 +84,7 @@ bool DeviceLink::pingDevice()
     for (;;) {
         ++attempts;
         if (attempts > 3) {
-            record(m_transport.close(m_state.deviceHandle));
+            closeDevice();
             return false;
         }
         flushBoth();
@@ -98,6 +98,13 @@ bool DeviceLink::pingDevice()
     m_host.messageBox(QStringLiteral("Buffer(0) <> 6"), QString(), MsgButtons::Ok,
                       MsgIcon::Critical);
     return false;
+}
+
+void DeviceLink::closeDevice()
+{
+    if (!m_state.deviceHandle) return;
+    record(m_transport.close(m_state.deviceHandle));
+    m_state.deviceHandle = nullptr;
 }
 
 void DeviceLink::waitRxSettle()

@@ -37,6 +37,8 @@ public:
     // time-outs only; closes the device after three time-outs. Fails at once, sending nothing,
     // when no instrument was opened.
     bool pingDevice();
+    // Closes the open device (nothing when none is open) and forgets its handle.
+    void closeDevice();
 
     // Polls the receive queue every 100 ms until two polls agree, at most 40 times (4 s).
     void waitRxSettle();

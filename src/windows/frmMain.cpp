@@ -201,6 +201,9 @@ void frmMain::Form_Load()
                            "click <Retry>!"),
             QString(), MsgButtons::RetryCancel, MsgIcon::Warning);
         if (r != MsgResult::Retry) m_host.endProgram(kExitFatal);
+        // A wrong answer leaves the device open; the retry opens it again, which a vendor
+        // library may refuse for a device still open.
+        m_link.closeDevice();
         st.displayReady = false;
         st.activatedOnce = false;
     }
@@ -246,7 +249,7 @@ void frmMain::closeApp()
     if (m_closing) return;
     m_closing = true;
     Timer1->stop();
-    m_link.record(m_transport.close(st.deviceHandle));
+    m_link.closeDevice();
     emit programEnded();
 }
 

@@ -106,6 +106,25 @@ TEST_F(StartUp, LinkTestFailsThenRetrySucceeds)
     EXPECT_EQ(st->scopeState, "idle");
 }
 
+// A wrong answer to the link test closes the device too, so that each retry opens a closed one.
+TEST_F(StartUp, WrongLinkTestAnswerClosesBeforeTheRetry)
+{
+    createWindow();
+    sim->faults.wrongAck = 0x15;
+    for (MsgResult r : {MsgResult::Ok, MsgResult::Retry, MsgResult::Ok, MsgResult::Cancel})
+        host.queueAnswer(r);
+    EXPECT_THROW(w->Form_Load(), ProgramEnded);
+    EXPECT_EQ(host.messageTexts(),
+              (QStringList{"Buffer(0) <> 6", kRetryText, "Buffer(0) <> 6", kRetryText}));
+    std::vector<sim::SimEvent> opensAndCloses;
+    for (const auto& e : sim->log())
+        if (e.event == sim::SimEvent::Open || e.event == sim::SimEvent::Close)
+            opensAndCloses.push_back(e.event);
+    // Cancel ends the program at once (the fatal path), with the device open.
+    EXPECT_EQ(opensAndCloses, (std::vector<sim::SimEvent>{sim::SimEvent::Open, sim::SimEvent::Close,
+                                                          sim::SimEvent::Open}));
+}
+
 TEST_F(StartUp, CancelEndsTheProgram)
 {
     createWindow();
