@@ -66,11 +66,34 @@ QString QtHost::userConfigFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
+QString elidedMessage(const QString& text, int maxLineChars, int maxLines)
+{
+    const QChar ellipsis(0x2026);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    bool cut = false;
+    if (lines.size() > maxLines) {
+        lines = lines.mid(0, maxLines - 1);
+        lines << QString(ellipsis);
+        cut = true;
+    }
+    const int keep = (maxLineChars - 1) / 2;
+    for (QString& l : lines) {
+        if (l.size() <= maxLineChars) continue;
+        l = l.left(keep) + ellipsis + l.right(keep);
+        cut = true;
+    }
+    return cut ? lines.join(QLatin1Char('\n')) : QString();
+}
+
 MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButtons buttons,
                              MsgIcon icon)
 {
     QMessageBox box(m_parent);
-    box.setText(text);
+    // A long text (a path of many kilobytes) would make a box larger than the screen, its
+    // buttons out of reach: it is shown shortened, whole in the details.
+    const QString shortened = elidedMessage(text);
+    box.setText(shortened.isEmpty() ? text : shortened);
+    if (!shortened.isEmpty()) box.setDetailedText(text);
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     // Indexed by MsgIcon and MsgButtons, in their order.
     static constexpr QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,

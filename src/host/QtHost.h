@@ -9,6 +9,12 @@ class QWidget;
 
 namespace kamre {
 
+// A message box's text as shown: each line longer than maxLineChars keeps its beginning and end
+// around an ellipsis, and a text of more than maxLines lines keeps its first lines and an
+// ellipsis line. Empty when the text is shown whole; otherwise the full text goes into the
+// box's details.
+QString elidedMessage(const QString& text, int maxLineChars = 120, int maxLines = 20);
+
 class QtHost : public Host {
 public:
     QtHost();
