@@ -6,8 +6,11 @@
 #include "transport/ProtocolTrace.h"
 #include "transport/VendorTransport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMetaObject>
 #include <QStandardPaths>
+#include <cstdio>
 #include <thread>
 
 namespace kamre {
@@ -94,9 +97,22 @@ TransportChoice::TransportChoice(const TransportOptions& options, Host& host)
         m_impl->trace = ProtocolTrace::create(
             m_impl->base, options.traceFile.toStdString(),
             [&host] { return host.monotonicUs() / 1000; }, &error);
-        if (m_impl->trace)
+        if (m_impl->trace) {
             m_top = m_impl->trace.get();
-        else
+            // Told once, after the USB call that failed to be traced has returned: the program
+            // goes on without its trace.
+            m_impl->trace->setWriteFailure([&host](const std::string& what) {
+                const QString text = QString::fromStdString(what);
+                std::fprintf(stderr, "kamre: %s\n", qPrintable(text));
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [&host, text] {
+                        host.messageBox(text, QStringLiteral("kamre"), MsgButtons::Ok,
+                                        MsgIcon::Warning);
+                    },
+                    Qt::QueuedConnection);
+            });
+        } else
             m_loadError += (m_loadError.isEmpty() ? QString() : QStringLiteral("\n\n")) +
                            QString::fromStdString(error);
     }

@@ -80,15 +80,15 @@ std::unique_ptr<ProtocolTrace> ProtocolTrace::create(std::unique_ptr<Transport>&
         if (error) *error = "The protocol trace has no transport to pass its calls to.";
         return nullptr;
     }
+    const std::u8string u8name = file.u8string();
+    std::string name(u8name.begin(), u8name.end());
     errno = 0;
     std::FILE* handle = openForAppend(file);
     if (!handle) {
         if (error) {
             const int code = errno;
-            const std::u8string name = file.u8string();
-            *error =
-                "The protocol trace file " + std::string(name.begin(), name.end()) +
-                " could not be opened: " + (code != 0 ? std::strerror(code) : "reason unknown");
+            *error = "The protocol trace file " + name + " could not be opened: " +
+                     (code != 0 ? std::strerror(code) : "reason unknown");
         }
         return nullptr;
     }
@@ -102,11 +102,13 @@ std::unique_ptr<ProtocolTrace> ProtocolTrace::create(std::unique_ptr<Transport>&
     }
     if (error) error->clear();
     return std::unique_ptr<ProtocolTrace>(
-        new ProtocolTrace(std::move(inner), handle, std::move(clockMs)));
+        new ProtocolTrace(std::move(inner), handle, std::move(name), std::move(clockMs)));
 }
 
-ProtocolTrace::ProtocolTrace(std::unique_ptr<Transport> inner, std::FILE* file, ClockMs clockMs)
-    : m_inner(std::move(inner)), m_file(file), m_clockMs(std::move(clockMs))
+ProtocolTrace::ProtocolTrace(std::unique_ptr<Transport> inner, std::FILE* file,
+                             std::string fileName, ClockMs clockMs)
+    : m_inner(std::move(inner)), m_file(file), m_fileName(std::move(fileName)),
+      m_clockMs(std::move(clockMs))
 {}
 
 ProtocolTrace::~ProtocolTrace()
@@ -118,8 +120,13 @@ void ProtocolTrace::writeLine(const std::string& call, UsbStatus status, const s
 {
     std::string line = std::to_string(static_cast<long long>(m_clockMs())) + " ms " + call +
                        " -> " + std::to_string(status) + results + '\n';
+    errno = 0;
     const bool written = std::fwrite(line.data(), 1, line.size(), m_file) == line.size();
     const bool flushed = std::fflush(m_file) == 0;
+    const int code = errno;
+    if (m_good && !(written && flushed) && m_writeFailure)
+        m_writeFailure("The protocol trace file " + m_fileName + " could not be written: " +
+                       (code != 0 ? std::strerror(code) : "reason unknown"));
     m_good = m_good && written && flushed;
 }
 

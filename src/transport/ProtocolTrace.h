@@ -52,6 +52,12 @@ public:
     Transport& inner() { return *m_inner; }
     // False once a line could not be written in full; the calls themselves are unaffected.
     bool good() const { return m_good; }
+    // Called once, at the first line that cannot be written in full, with "The protocol trace
+    // file <file> could not be written: <reason>"; the trace goes on trying, the calls go on.
+    void setWriteFailure(std::function<void(const std::string&)> report)
+    {
+        m_writeFailure = std::move(report);
+    }
 
     // Every call returns the inner transport's status and results unchanged, except that a
     // count or handle the inner transport leaves unwritten comes back as 0.
@@ -71,14 +77,17 @@ public:
     UsbStatus setBaudRate(DeviceHandle handle, std::uint32_t baudRate) override;
 
 private:
-    ProtocolTrace(std::unique_ptr<Transport> inner, std::FILE* file, ClockMs clockMs);
+    ProtocolTrace(std::unique_ptr<Transport> inner, std::FILE* file, std::string fileName,
+                  ClockMs clockMs);
 
     // Writes "<time> ms <call> -> <status><results>" and flushes.
     void writeLine(const std::string& call, UsbStatus status, const std::string& results);
 
     std::unique_ptr<Transport> m_inner;
     std::FILE* m_file;
+    std::string m_fileName;
     ClockMs m_clockMs;
+    std::function<void(const std::string&)> m_writeFailure;
     bool m_good = true;
 };
 

@@ -2,6 +2,7 @@
 #include "TestHost.h"
 #include "app/TransportChoice.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,5 +64,30 @@ TEST(TransportChoice, SharedLibrarySimulatorAndTrace)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains(" ms count -> 0 n=1"));
 }
+
+#ifdef __linux__
+// A trace on a full disk: the instrument is still reached; the user is told once, after the
+// call, and the program goes on.
+TEST(TransportChoice, UnwritableTraceIsReportedOnce)
+{
+    test::TestHost host;
+    TransportOptions o;
+    o.simulate = true;
+    o.traceFile = QStringLiteral("/dev/full");
+    TransportChoice choice(o, host);
+    EXPECT_TRUE(choice.loadError().isEmpty()) << choice.loadError().toStdString();
+    for (int i = 0; i < 3; ++i) {
+        UsbStatus s = -1;
+        EXPECT_EQ(count(choice.transport(), &s), 1u);
+        EXPECT_EQ(s, kUsbSuccess);
+    }
+    EXPECT_TRUE(host.messages().empty()); // not inside the USB call
+    QCoreApplication::processEvents();
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_TRUE(host.messages()[0].text.startsWith(
+        "The protocol trace file /dev/full could not be written: "))
+        << host.messages()[0].text.toStdString();
+}
+#endif
 
 } // namespace

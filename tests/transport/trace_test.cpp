@@ -8,6 +8,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -391,6 +394,34 @@ TEST_F(ProtocolTraceTest, RefusesAFileItCannotOpenAndKeepsTheTransportWithTheCal
     const std::string start = "The protocol trace file " + bad + " could not be opened: ";
     EXPECT_EQ(error.rfind(start, 0), 0u) << error;
     EXPECT_GT(error.size(), start.size()) << error;
+}
+
+// A full disk: every call still reaches the instrument and returns its results; the failure is
+// reported once, naming the file and the reason.
+TEST_F(ProtocolTraceTest, ReportsAFileItCannotWriteOnceAndGoesOn)
+{
+#ifdef __linux__
+    std::unique_ptr<Transport> inner = std::make_unique<ScriptedTransport>();
+    auto* fake = static_cast<ScriptedTransport*>(inner.get());
+    std::string error;
+    auto trace = ProtocolTrace::create(inner, "/dev/full", {}, &error);
+    ASSERT_NE(trace, nullptr) << error;
+    std::vector<std::string> reports;
+    trace->setWriteFailure([&](const std::string& r) { reports.push_back(r); });
+    fake->devices = 4;
+    for (int i = 0; i < 3; ++i) {
+        std::uint32_t n = 99;
+        EXPECT_EQ(trace->getNumDevices(&n), kUsbSuccess) << i;
+        EXPECT_EQ(n, 4u);
+    }
+    EXPECT_EQ(fake->calls.size(), 3u);
+    EXPECT_FALSE(trace->good());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "The protocol trace file /dev/full could not be written: " +
+                              std::string(std::strerror(ENOSPC)));
+#else
+    GTEST_SKIP() << "needs /dev/full";
+#endif
 }
 
 TEST_F(ProtocolTraceTest, OwnsTheTransportItWraps)
