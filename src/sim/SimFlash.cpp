@@ -12,7 +12,9 @@ namespace kamre::sim {
 SimFlash::SimFlash(QString file) : m_file(std::move(file)), m_words(factoryImage())
 {
     if (!m_file.isEmpty() && QFileInfo::exists(m_file) && !load()) {
-        qWarning("simulated instrument: ignoring malformed flash file %s", qPrintable(m_file));
+        qWarning("simulated instrument: ignoring flash file %s (not a regular file of %d bytes); "
+                 "starting from the default flash",
+                 qPrintable(m_file), int(2 * kWords));
         m_words = factoryImage();
     }
 }
@@ -52,9 +54,13 @@ bool SimFlash::write(std::uint16_t address, std::uint16_t value)
 
 bool SimFlash::load()
 {
+    // Only a regular file of the image's size is read: a FIFO would block the start, a link to
+    // a device such as /dev/zero would never end.
+    const QFileInfo info(m_file);
+    if (!info.isFile() || info.size() != qint64(2 * kWords)) return false;
     QFile f(m_file);
     if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = f.readAll();
+    const QByteArray data = f.read(qint64(2 * kWords) + 1);
     if (data.size() != qsizetype(2 * kWords)) return false;
     for (std::size_t i = 0; i < kWords; ++i) {
         const auto hi = std::uint8_t(data[qsizetype(2 * i)]);

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#ifdef __linux__
+#include <sys/stat.h>
+#endif
+
 namespace kamre::test {
 namespace {
 
@@ -132,6 +136,32 @@ TEST(Flash, MalformedFileGivesTheFactoryImage)
     writeWord(b, 0xA401, 2050);
     EXPECT_EQ(QFile(file).size(), 128) << "the next write replaces the file";
 }
+
+#ifdef __linux__
+// What lies at the flash file's place is read only when it is a regular file of the image's
+// size: a FIFO would block the start for ever, a link to /dev/zero would never end.
+TEST(Flash, OnlyARegularFileOfTheRightSizeIsRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.bin");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.bin");
+    ASSERT_TRUE(QFile::link("/dev/zero", zero));
+    const QString big = dir.filePath("big.bin");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1 << 20, '\x22'));
+    }
+    SimBench fresh;
+    for (const QString& file : {fifo, zero, big, dir.path()}) {
+        SCOPED_TRACE(file.toStdString());
+        SimBench b(withFlashFile(file)); // returns at once
+        for (std::uint16_t a : {0xA400, 0xA408, 0xA43F})
+            EXPECT_EQ(readWord(b, a), readWord(fresh, a));
+    }
+}
+#endif
 
 TEST(Flash, WithoutAFileWritesLastOnlyAsLongAsTheInstrument)
 {
