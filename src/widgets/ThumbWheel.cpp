@@ -5,6 +5,7 @@
 #include "widgets/WheelArithmetic.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -95,6 +96,7 @@ void ThumbWheel::create()
     setToolTip(tr("Thumb wheel: drag the ribs with the left mouse button to turn it, or click an "
                   "arrow to step by one"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::StrongFocus); // the arrow keys turn it
 
     m_Scroller = new QScrollBar(Qt::Horizontal, this);
     m_Scroller->setObjectName(QStringLiteral("Scroller"));
@@ -204,6 +206,22 @@ QSize ThumbWheel::minimumSizeHint() const
 {
     // The arrow zones, one rib, and the rails with a row of face between them.
     return {2 * arrowZone + std::clamp(period(), 4, 24), 10};
+}
+
+void ThumbWheel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        m_Scroller->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        m_Scroller->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void ThumbWheel::resizeEvent(QResizeEvent* event)

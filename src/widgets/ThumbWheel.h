@@ -98,6 +98,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Left or Down steps as the left arrow does, Right or Up as the right arrow.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class ThumbWheelFace;

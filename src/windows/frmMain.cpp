@@ -113,6 +113,8 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
     row->addLayout(screenColumn);
     row->addWidget(panel, 1);
     setCentralWidget(central);
+    hookRunStopKey(this);
+    for (QGroupBox* group : panel->findChildren<QGroupBox*>()) hookRunStopKey(group);
 
     initTabs();
 }

@@ -337,6 +337,8 @@ private:
     // The next block request after a block or a failed poll of channel.
     void restartBlock(std::int16_t channel);
     void pointReadFailed();
+    // Space on widget presses RUN or STOP.
+    void hookRunStopKey(QWidget* widget);
     // The state word "changes", with what the change asks for.
     void raiseChanges(Changes what);
 

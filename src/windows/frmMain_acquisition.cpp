@@ -10,11 +10,13 @@
 #include "state/ScopeState.h"
 #include "util/Rounding.h"
 #include "windows/ControlFactory.h"
+#include "windows/EventHooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -59,6 +61,23 @@ QGroupBox* frmMain::buildAcquisition()
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     return acq;
+}
+
+// Space presses RUN or STOP when the control that has the focus does not take it itself (text
+// boxes, buttons, check boxes and lists do). A key a control leaves goes to its group box, which
+// would take a Space as well, and then to the window: both are hooked.
+void frmMain::hookRunStopKey(QWidget* widget)
+{
+    onEvent(widget, QEvent::KeyPress, [this](QEvent* e) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Space || k->modifiers() != Qt::NoModifier || k->isAutoRepeat())
+            return false;
+        if (st.scopeState == scopestate::stoped)
+            cmdstartsweep_Click();
+        else
+            cmdstop_Click();
+        return true;
+    });
 }
 
 void frmMain::raiseChanges(Changes what)

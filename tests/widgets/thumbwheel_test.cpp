@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
@@ -281,6 +282,28 @@ TEST_F(ThumbWheelTest, ArrowButtons)
         EXPECT_EQ(scroller->value(), c.position);
         EXPECT_EQ(changes.count(), c.changes);
         EXPECT_EQ(slides.count(), 0);
+    }
+}
+
+// The arrow keys step the wheel exactly as its arrow buttons do.
+TEST_F(ThumbWheelTest, ArrowKeysStepAsTheArrowButtons)
+{
+    const struct {
+        Qt::Key key;
+        int syncTo, value, changes;
+    } cases[] = {{Qt::Key_Right, 55, 56, 1},   {Qt::Key_Up, 55, 56, 1},
+                 {Qt::Key_Left, 55, 54, 1},    {Qt::Key_Down, 55, 54, 1},
+                 {Qt::Key_Right, 100, 100, 0}, {Qt::Key_Left, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + " at " +
+                     std::to_string(c.syncTo));
+        build({});
+        syncAt(c.syncTo);
+        EXPECT_EQ(wheel->focusPolicy(), Qt::StrongFocus);
+        QSignalSpy changes(wheel.get(), &ThumbWheel::Change);
+        QTest::keyClick(wheel.get(), c.key);
+        EXPECT_EQ(wheel->Value(), c.value);
+        EXPECT_EQ(changes.count(), c.changes);
     }
 }
 

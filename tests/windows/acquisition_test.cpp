@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "display/Screen.h"
 #include "util/Rounding.h"
+#include "widgets/ThumbWheel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace kamre;
 using kamre::test::MainWindowFixture;
@@ -107,6 +110,29 @@ TEST_F(Acquisition, FirstTickPressesRunAndTheNextSendsTheSetUp)
     EXPECT_EQ(sim->settings().timeStepPs, 313);
     EXPECT_EQ(st->tbResolution, 313);
     EXPECT_EQ(st->rxPrevCount, 0);
+}
+
+// Space presses STOP, then RUN, unless the control it reaches takes it (a text box types it).
+TEST_F(Acquisition, SpacePressesRunAndStop)
+{
+    startUp();
+    tick(); // RUN
+    ASSERT_EQ(st->scopeState, "startscope");
+    QTest::keyClick(w->Slider1, Qt::Key_Space);
+    EXPECT_EQ(st->scopeState, "stoped");
+    EXPECT_FALSE(st->acqRunning);
+    QTest::keyClick(w->TabStrip2, Qt::Key_Space);
+    EXPECT_EQ(st->scopeState, "startscope");
+    EXPECT_TRUE(st->acqRunning);
+    w->psofsetch1->setText("12");
+    w->psofsetch1->setCursorPosition(2);
+    QTest::keyClick(w->psofsetch1, Qt::Key_Space);
+    EXPECT_EQ(st->scopeState, "startscope");
+    EXPECT_EQ(w->psofsetch1->text(), "12 ");
+    const bool persist = w->persist->isChecked();
+    QTest::keyClick(w->persist, Qt::Key_Space); // a check box keeps its Space
+    EXPECT_NE(w->persist->isChecked(), persist);
+    EXPECT_EQ(st->scopeState, "startscope");
 }
 
 TEST_F(Acquisition, ChangesLeadBackToAFullSetUp)
