@@ -336,6 +336,9 @@ private:
     void storePoint(int channel, int i, std::int16_t code);
     // The next block request after a block or a failed poll of channel.
     void restartBlock(std::int16_t channel);
+    // Sends a block request for channel with the averaging and speed check boxes; the byte
+    // count of the previous poll starts again from 0.
+    void requestBlock(std::int32_t points, std::int16_t channel);
     // The state word "changes", with what the change asks for.
     void raiseChanges(Changes what);
 
