@@ -32,7 +32,7 @@ const std::map<std::string, FolderSet>& allowedIncludes()
         {"sim",         {"device", "state", "util"}},
         {"acquisition", {"device", "state", "host", "util"}},
         {"display",     {"state", "util"}},
-        {"panel",       {"state", "util"}},
+        {"panel",       {"device", "state", "util"}},
         {"measure",     {"panel", "state", "util"}},
         {"setup",       {"state", "util"}},
         {"calibration", {"device", "measure", "state", "host", "util"}},

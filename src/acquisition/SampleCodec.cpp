@@ -31,11 +31,14 @@ PointDelay pointDelay(int i, double stepPs)
     return p;
 }
 
-void pointDelaySlots(const PointDelay& d, bool ch2, CmdParams& slots)
+CommandSlots pointDelaySlots(const PointDelay& d, int channel)
 {
-    splitWord(ch2 ? d.count + 32768 : d.count, slots[1], slots[2]);
-    splitWord(d.range, slots[3], slots[4]);
-    slots[5] = static_cast<std::int16_t>(d.fine);
+    CommandSlots c;
+    c.command = kCmdReadPoint;
+    splitWord(channel == 2 ? d.count + 32768 : d.count, c.slot[1], c.slot[2]);
+    splitWord(d.range, c.slot[3], c.slot[4]);
+    c.slot[5] = static_cast<std::int16_t>(d.fine);
+    return c;
 }
 
 std::int16_t sampleCode(std::uint8_t high, std::uint8_t low, std::uint8_t highLimit)

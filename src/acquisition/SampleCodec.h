@@ -2,7 +2,7 @@
 // 2-byte sample replies into stored codes and millivolts.
 #pragma once
 
-#include "device/Packets.h"
+#include "device/CommandSlots.h"
 
 #include <cstdint>
 #include <vector>
@@ -25,8 +25,9 @@ struct PointDelay {
 
 // Delay setting for screen point i (1..640) of a sweep with the given time step.
 PointDelay pointDelay(int i, double stepPs);
-// Splits a delay setting into command 26's slots; a CH2 request adds 32768 to the count.
-void pointDelaySlots(const PointDelay& d, bool ch2, CmdParams& slots);
+// Command 26 for a delay setting: count hi/lo in slots 1-2, range hi/lo in 3-4, fine in 5. A
+// request for channel 2 adds 32768 to the count (bit 15 selects CH2); any other channel is CH1.
+CommandSlots pointDelaySlots(const PointDelay& d, int channel);
 
 // Sample code from a reply's two bytes, high byte first, the high byte limited first.
 std::int16_t sampleCode(std::uint8_t high, std::uint8_t low, std::uint8_t highLimit);

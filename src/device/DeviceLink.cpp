@@ -23,7 +23,13 @@ void DeviceLink::record(UsbStatus status)
                                : static_cast<std::int16_t>(kUsbFailure);
 }
 
-void DeviceLink::sendPacket(std::int16_t command)
+void DeviceLink::sendPacket(const CommandSlots& c)
+{
+    loadSlots(c, m_state.cmdParams);
+    writePacket(c.command);
+}
+
+void DeviceLink::writePacket(std::int16_t command)
 {
     const auto packet = buildPacket(command, m_state.cmdParams);
     if (!packet) {
@@ -41,16 +47,17 @@ void DeviceLink::sendPacket(std::int16_t command)
     }
 }
 
-bool DeviceLink::sendCommand(std::int16_t command, std::int16_t& tries, std::int32_t timeoutMs,
+bool DeviceLink::sendCommand(const CommandSlots& c, std::int16_t& tries, std::int32_t timeoutMs,
                              const QString& label)
 {
+    loadSlots(c, m_state.cmdParams);
     const auto t = static_cast<std::uint32_t>(timeoutMs < 0 ? 0 : timeoutMs);
     record(m_transport.setTimeouts(t, t));
     do {
         tries = wrap16(std::int32_t(tries) - 1);
         std::uint8_t reply = 0;
         flushBoth();
-        sendPacket(command);
+        writePacket(c.command);
         m_host.sleepMs(20);
         readBytes(&reply, 1);
         if (m_state.deviceStatus == kUsbSuccess && reply == kAck) return true;
@@ -72,12 +79,8 @@ bool DeviceLink::pingDevice()
     // With no instrument attached there is nothing to write to; a write would fail and end the
     // program, so the caller could never offer its retry. The test simply fails.
     if (!m_state.deviceFound) return false;
-    auto& p = m_state.cmdParams;
-    p[1] = 0;
-    p[2] = 0;
-    p[3] = 1;
-    p[4] = 0;
-    p[5] = 255;
+    const CommandSlots ping = pingSlots();
+    loadSlots(ping, m_state.cmdParams);
     record(m_transport.setTimeouts(1000, 1000));
     std::uint8_t reply = 0;
     int attempts = 0;
@@ -88,7 +91,7 @@ bool DeviceLink::pingDevice()
             return false;
         }
         flushBoth();
-        sendPacket(kCmdSetTrigger);
+        writePacket(ping.command);
         m_host.sleepMs(20);
         reply = 0;
         readBytes(&reply, 1);

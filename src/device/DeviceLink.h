@@ -2,7 +2,7 @@
 // the instrument has stopped sending. All of it blocks the window thread.
 #pragma once
 
-#include "device/Packets.h"
+#include "device/CommandSlots.h"
 #include "device/Transport.h"
 #include "state/LinkState.h"
 
@@ -23,14 +23,15 @@ public:
     // Records a library status in deviceStatus (kept in 16 bits).
     void record(UsbStatus status);
 
-    // Builds the packet from cmdParams and writes it. A failed write ends the program after
-    // its message; a command or slot outside 0..255 is reported and nothing is written.
-    void sendPacket(std::int16_t command);
+    // Puts the slots the command sets into cmdParams (the others keep their values), builds the
+    // packet from cmdParams and writes it. A failed write ends the program after its message;
+    // a command or slot outside 0..255 is reported and nothing is written.
+    void sendPacket(const CommandSlots& c);
 
-    // Acknowledged send: decrements tries once per attempt (at least one attempt), waits up
-    // to timeoutMs for the 0x06. Reports failures with label-decorated messages; true when
-    // acknowledged.
-    bool sendCommand(std::int16_t command, std::int16_t& tries, std::int32_t timeoutMs,
+    // Acknowledged send of c, loaded into cmdParams as by sendPacket: decrements tries once per
+    // attempt (at least one attempt), waits up to timeoutMs for the 0x06. Reports failures with
+    // label-decorated messages; true when acknowledged.
+    bool sendCommand(const CommandSlots& c, std::int16_t& tries, std::int32_t timeoutMs,
                      const QString& label);
 
     // Start-up link test: command 8 with a harmless trigger set-up, up to three tries on
@@ -50,6 +51,9 @@ public:
     void flushBoth();
 
 private:
+    // Builds the packet of command from cmdParams as they stand and writes it.
+    void writePacket(std::int16_t command);
+
     Transport& m_transport;
     Host& m_host;
     LinkState& m_state;

@@ -113,31 +113,31 @@ std::int32_t triggerTimeout(QStringView trtout)
     return std::clamp<std::int32_t>(toInt32Even(leadingNumber(trtout)), 10, 65535);
 }
 
-TriggerCommands triggerCommands(std::int16_t trigLevel, QStringView sourceText,
-                                QStringView edgeText, std::int16_t hysteresis, QStringView trtout)
+CommandSlots setTriggerSlots(std::int16_t trigLevel, QStringView sourceText, QStringView edgeText,
+                             std::int16_t hysteresis)
 {
     const bool positive = edgeText == QLatin1String("Positive");
-    TriggerCommands r;
-    CommandSlots& c8 = r.setTrigger;
-    c8.command = 8;
-    c8.slot[1] = highByte(trigLevel);
-    c8.slot[2] = lowByte(trigLevel);
+    CommandSlots c;
+    c.command = kCmdSetTrigger;
+    splitWord(trigLevel, c.slot[1], c.slot[2]);
     if (sourceText == QLatin1String("TRIG1")) {
-        c8.slot[3] = positive ? 1 : 2;
-        c8.slot[4] = hysteresis;
-        c8.slot[5] = 255;
+        c.slot[3] = positive ? 1 : 2;
+        c.slot[4] = hysteresis;
+        c.slot[5] = 255;
     } else {
-        c8.slot[3] = positive ? 21 : 22;
-        c8.slot[4] = 255;
-        c8.slot[5] = hysteresis;
+        c.slot[3] = positive ? 21 : 22;
+        c.slot[4] = 255;
+        c.slot[5] = hysteresis;
     }
-    CommandSlots& c27 = r.setTriggerTimeout;
-    c27 = c8;
-    c27.command = 27;
-    const std::int32_t timeout = triggerTimeout(trtout);
-    c27.slot[1] = highByte(timeout);
-    c27.slot[2] = lowByte(timeout);
-    return r;
+    return c;
+}
+
+CommandSlots triggerTimeoutSlots(QStringView trtout, const CommandSlots& setTrigger)
+{
+    CommandSlots c = setTrigger;
+    c.command = kCmdSetTriggerTimeout;
+    splitWord(triggerTimeout(trtout), c.slot[1], c.slot[2]);
+    return c;
 }
 
 } // namespace kamre::panel

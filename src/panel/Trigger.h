@@ -2,7 +2,7 @@
 // "<TR" marker drag, the level caption and the slots of the trigger commands 8 and 27.
 #pragma once
 
-#include "panel/CommandSlots.h"
+#include "device/CommandSlots.h"
 #include "state/InstrumentState.h"
 
 #include <QString>
@@ -81,16 +81,17 @@ TrigMarkerDrag trigMarkerDrag(TriggerSource source, double labelTop, double poin
 // Trigger time-out of a text: leading number as a 32-bit whole number, limited to 10..65535.
 std::int32_t triggerTimeout(QStringView trtout);
 
-// Commands 8 (level, input and edge, hysteresis) and 27 (time-out) of the trigger set-up.
-// Slots 3..5 of command 27 repeat those of command 8, as the instrument expects them unchanged.
-struct TriggerCommands {
-    CommandSlots setTrigger;        // command 8, label " SETTRIG "
-    CommandSlots setTriggerTimeout; // command 27, label " SETTTO "
-};
+// Command 8: trigger level hi/lo in slots 1-2, input and edge in slot 3 (1/2 TRIG1 rising/
+// falling, 21/22 TRIG2), the hysteresis in slot 4 for TRIG1 or in slot 5 for TRIG2 with 255 in
+// the other. sourceText: the source selector's text; anything but "TRIG1" selects TRIG2.
+// edgeText: "Positive" is the rising edge, anything else the falling one. hysteresis: the
+// slider value. Label " SETTRIG ".
+CommandSlots setTriggerSlots(std::int16_t trigLevel, QStringView sourceText, QStringView edgeText,
+                             std::int16_t hysteresis);
 
-// sourceText: the source selector's text; anything but "TRIG1" selects TRIG2. edgeText:
-// "Positive" is the rising edge, anything else the falling one. hysteresis: the slider value.
-TriggerCommands triggerCommands(std::int16_t trigLevel, QStringView sourceText,
-                                QStringView edgeText, std::int16_t hysteresis, QStringView trtout);
+// Command 27: the time-out of trtout (triggerTimeout) hi/lo in slots 1-2; slots 3..5 repeat
+// those of the command 8 sent before it, as the instrument expects them unchanged.
+// Label " SETTTO ".
+CommandSlots triggerTimeoutSlots(QStringView trtout, const CommandSlots& setTrigger);
 
 } // namespace kamre::panel

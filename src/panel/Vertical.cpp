@@ -59,10 +59,10 @@ std::optional<VdivApply> applyVdiv(QStringView selectorText, bool viaTrigger, st
     return r;
 }
 
-CommandSlots gainCommand(std::int16_t ampGainCH1, std::int16_t ampGainCH2)
+CommandSlots ampGainSlots(std::int16_t ampGainCH1, std::int16_t ampGainCH2)
 {
     CommandSlots c;
-    c.command = 9;
+    c.command = kCmdSetAmpGain;
     c.slot[1] = ampGainCH1;
     c.slot[2] = ampGainCH2;
     return c;

@@ -2,7 +2,7 @@
 // the conversion of a trace position into the 0 V row, the centre code and the marker's top.
 #pragma once
 
-#include "panel/CommandSlots.h"
+#include "device/CommandSlots.h"
 
 #include <QString>
 #include <QStringView>
@@ -80,7 +80,7 @@ std::optional<VdivApply> applyVdiv(QStringView selectorText, bool viaTrigger, st
 
 // Command 9 with both channels' gain settings in slots 1 and 2 and zeros in slots 3..5. Both
 // channels' handlers send the same layout.
-CommandSlots gainCommand(std::int16_t ampGainCH1, std::int16_t ampGainCH2);
+CommandSlots ampGainSlots(std::int16_t ampGainCH1, std::int16_t ampGainCH2);
 
 // Label of the gain command for the messages of the sender: channel 1 or 2.
 const char* gainCommandLabel(int channel);

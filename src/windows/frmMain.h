@@ -339,6 +339,9 @@ private:
     void pointReadFailed();
     // Space on widget presses RUN or STOP.
     void hookRunStopKey(QWidget* widget);
+    // Sends a block request for channel with the averaging and speed check boxes; the byte
+    // count of the previous poll starts again from 0.
+    void requestBlock(std::int32_t points, std::int16_t channel);
     // The state word "changes", with what the change asks for.
     void raiseChanges(Changes what);
 

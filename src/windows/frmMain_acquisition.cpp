@@ -3,6 +3,7 @@
 #include "windows/frmMain.h"
 
 #include "acquisition/SampleCodec.h"
+#include "device/CommandSlots.h"
 #include "device/Transport.h"
 #include "host/Host.h"
 #include "panel/TimeBase.h"
@@ -188,42 +189,37 @@ void frmMain::Timer1_Timer()
 
 void frmMain::settriger()
 {
-    const panel::TriggerCommands c =
-        panel::triggerCommands(st.trigLevel, trigsource->currentText(), trigeredge->currentText(),
-                               static_cast<std::int16_t>(shyst->value()), trtout->text());
-    panel::loadSlots(c.setTrigger, st.cmdParams);
+    const CommandSlots trigger =
+        panel::setTriggerSlots(st.trigLevel, trigsource->currentText(), trigeredge->currentText(),
+                               static_cast<std::int16_t>(shyst->value()));
     std::int16_t tries = 3;
-    bool ok = m_link.sendCommand(kCmdSetTrigger, tries, 1000, QStringLiteral(" SETTRIG "));
+    bool ok = m_link.sendCommand(trigger, tries, 1000, QStringLiteral(" SETTRIG "));
     if (ok) {
         m_host.sleepMs(10);
-        panel::loadSlots(c.setTriggerTimeout, st.cmdParams);
         tries = 3;
-        ok = m_link.sendCommand(kCmdSetTriggerTimeout, tries, 1000, QStringLiteral(" SETTTO "));
+        ok = m_link.sendCommand(panel::triggerTimeoutSlots(trtout->text(), trigger), tries, 1000,
+                                QStringLiteral(" SETTTO "));
     }
     if (!ok) m_host.messageBox(QStringLiteral("error set triger"));
 }
 
 void frmMain::setscope8ghz()
 {
-    auto& p = st.cmdParams;
-    splitLong(st.tbOffsetCH1, p[1], p[2], p[3], p[4]);
     std::int16_t tries = 3;
-    bool ok = m_link.sendCommand(kCmdSetOffsetCH1, tries, 1000,
+    bool ok = m_link.sendCommand(timeBaseOffsetSlots(1, st.tbOffsetCH1), tries, 1000,
                                  QStringLiteral(" set time base offset ch1 "));
     if (ok) {
         m_host.sleepMs(20);
-        splitLong(st.tbOffsetCH2, p[1], p[2], p[3], p[4]);
         tries = 3;
-        ok = m_link.sendCommand(kCmdSetOffsetCH2, tries, 1000,
+        ok = m_link.sendCommand(timeBaseOffsetSlots(2, st.tbOffsetCH2), tries, 1000,
                                 QStringLiteral(" set time base offset ch2 "));
     }
     if (ok) {
         m_host.sleepMs(1);
         st.tbResolution = toInt32Even(st.stepPs);
         if (st.tbResolution == 0) st.tbResolution = 1;
-        splitLong(st.tbResolution, p[1], p[2], p[3], p[4]);
         tries = 3;
-        ok = m_link.sendCommand(kCmdSetResolution, tries, 1000,
+        ok = m_link.sendCommand(resolutionSlots(st.tbResolution), tries, 1000,
                                 QStringLiteral(" set time base resolution "));
     }
     if (!ok) {
@@ -234,16 +230,22 @@ void frmMain::setscope8ghz()
 
     m_link.flushBoth();
     m_host.sleepMs(2);
-    splitWord(650, p[1], p[2]);
-    p[3] = average->isChecked() ? 1 : 0;
-    p[4] = adcspeed->isChecked() ? 1 : 0;
-    p[5] = 1;
+    // The first block is always one of 650 points, whatever blockPoints says.
+    std::int16_t channel = 1;
     st.scopeState = scopestate::scopech1f;
     if (!ch1enable->isChecked() && ch2enable->isChecked()) {
-        p[5] = 2;
+        channel = 2;
         st.scopeState = scopestate::scopech2f;
     }
-    m_link.sendPacket(kCmdReadBlock);
+    requestBlock(kBlockPointsDefault, channel);
+}
+
+void frmMain::requestBlock(std::int32_t points, std::int16_t channel)
+{
+    m_link.sendPacket(blockRequestSlots({.points = points,
+                                         .average = average->isChecked(),
+                                         .fastConversion = adcspeed->isChecked(),
+                                         .channel = channel}));
     st.rxPrevCount = 0;
 }
 
@@ -278,16 +280,15 @@ void frmMain::sdisplay1ghzt()
             if (st.scopeState != scopestate::scope) break;
 
             const PointDelay d = pointDelay(i, st.stepPs);
-            auto readPoint = [&](bool ch2Request) -> std::optional<std::int16_t> {
-                pointDelaySlots(d, ch2Request, st.cmdParams);
-                m_link.sendPacket(kCmdReadPoint);
+            auto readPoint = [&](int channel) -> std::optional<std::int16_t> {
+                m_link.sendPacket(pointDelaySlots(d, channel));
                 std::uint8_t reply[2] = {0, 0};
                 m_link.readBytes(reply, 2);
                 if (st.deviceStatus != kUsbSuccess) return std::nullopt;
                 return sampleCode(reply[0], reply[1], kPointHighLimit);
             };
 
-            const auto first = readPoint(mode == Ch2);
+            const auto first = readPoint(mode == Ch2 ? 2 : 1);
             if (!first) return pointReadFailed();
             storePoint(mode == Ch2 ? 2 : 1, i, *first);
             if (*first == kNoTriggerPoint) {
@@ -295,7 +296,7 @@ void frmMain::sdisplay1ghzt()
                 return;
             }
             if (mode == Both) {
-                const auto second = readPoint(true);
+                const auto second = readPoint(2);
                 if (!second) return pointReadFailed();
                 storePoint(2, i, *second);
                 if (*second == kNoTriggerPoint) {
@@ -408,17 +409,11 @@ void frmMain::sdisplaych(std::int16_t channel)
 
 void frmMain::restartBlock(std::int16_t channel)
 {
-    auto& p = st.cmdParams;
     m_host.sleepMs(1);
     m_link.flushBoth();
-    splitWord(st.blockPoints, p[1], p[2]);
-    p[3] = average->isChecked() ? 1 : 0;
-    p[4] = adcspeed->isChecked() ? 1 : 0;
-    p[5] = channel;
-    if (st.scopeState == scopestate::scopech2f && ch2enable->isChecked()) p[5] = 2;
-    if (st.scopeState == scopestate::scopech1f && ch1enable->isChecked()) p[5] = 1;
-    m_link.sendPacket(kCmdReadBlock);
-    st.rxPrevCount = 0;
+    if (st.scopeState == scopestate::scopech2f && ch2enable->isChecked()) channel = 2;
+    if (st.scopeState == scopestate::scopech1f && ch1enable->isChecked()) channel = 1;
+    requestBlock(st.blockPoints, channel);
     makemeasurement();
 }
 

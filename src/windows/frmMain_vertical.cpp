@@ -114,10 +114,8 @@ void frmMain::applyVdiv(int channel)
     if (a->clearDataValid) c.dataValid = false;
 
     if (a->sendGain) {
-        const panel::CommandSlots g = panel::gainCommand(st.ampGainCH1, st.ampGainCH2);
-        panel::loadSlots(g, st.cmdParams);
         std::int16_t tries = 3;
-        if (!m_link.sendCommand(g.command, tries, 1000,
+        if (!m_link.sendCommand(panel::ampGainSlots(st.ampGainCH1, st.ampGainCH2), tries, 1000,
                                 QString::fromLatin1(panel::gainCommandLabel(channel)))) {
             m_host.messageBox(kVdivError);
             return;

@@ -47,17 +47,31 @@ TEST(PointDelay, FineAboveTwoForty)
 
 TEST(PointDelay, Slots)
 {
-    CmdParams s{};
-    const PointDelay d = pointDelay(640, 1562500.0);
-    pointDelaySlots(d, false, s);
-    EXPECT_EQ(s[1], 10500 >> 8);
-    EXPECT_EQ(s[2], 10500 & 0xFF);
-    EXPECT_EQ(s[3], 5936 >> 8);
-    EXPECT_EQ(s[4], 5936 & 0xFF);
-    EXPECT_EQ(s[5], 237);
-    pointDelaySlots(d, true, s);
-    EXPECT_EQ(s[1], (10500 + 32768) >> 8);
-    EXPECT_EQ(s[2], 10500 & 0xFF);
+    using Slots = std::array<std::int16_t, 6>;
+    const struct {
+        int point;
+        double stepPs;
+        int channel;
+        Slots slot;
+    } cases[] = {
+        // Point 640 at 100 us/div: count 10500 = 0x2904, range 5936 = 0x1730, fine 237.
+        {640, 1562500.0, 1, {0, 41, 4, 23, 48, 237}},
+        // Channel 2 sets bit 15 of the count: 10500 + 32768 = 0xA904.
+        {640, 1562500.0, 2, {0, 169, 4, 23, 48, 237}},
+        // d = 2600 = 0x0A28, range 1, fine 240.
+        {1, 100.0, 1, {0, 10, 40, 0, 1, 240}},
+        // d = 2501 = 0x09C5; for channel 2 0x89C5.
+        {1, 1.0, 1, {0, 9, 197, 0, 1, 240}},
+        {1, 1.0, 2, {0, 137, 197, 0, 1, 240}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.point) + " @ " + std::to_string(c.stepPs) + " CH" +
+                     std::to_string(c.channel));
+        const CommandSlots s = pointDelaySlots(pointDelay(c.point, c.stepPs), c.channel);
+        EXPECT_EQ(s.command, 26);
+        EXPECT_EQ(s.slot, c.slot);
+        EXPECT_EQ(s.written, 5);
+    }
 }
 
 TEST(SampleCodecReply, HighByteLimits)

@@ -33,15 +33,12 @@ protected:
         ASSERT_TRUE(state.deviceFound);
         host.clearMessages();
     }
-    // Sends command 8 with a harmless set-up, acknowledged.
+    // Command 8 with a harmless set-up: level 0x0800, TRIG1 rising, hysteresis 0.
+    static CommandSlots trigger() { return {kCmdSetTrigger, {0, 8, 0, 1, 0, 255}}; }
+    // Sends it acknowledged.
     bool sendTrigger(std::int16_t& tries)
     {
-        state.cmdParams[1] = 8;
-        state.cmdParams[2] = 0;
-        state.cmdParams[3] = 1;
-        state.cmdParams[4] = 0;
-        state.cmdParams[5] = 255;
-        return link.sendCommand(kCmdSetTrigger, tries, 1000, QStringLiteral(" SETTRIG "));
+        return link.sendCommand(trigger(), tries, 1000, QStringLiteral(" SETTRIG "));
     }
 
     TestHost host;
@@ -64,6 +61,27 @@ TEST_F(LinkFixture, AcknowledgedCommandIsSentOnceAndStored)
               (std::array<std::uint8_t, 8>{0x04, 0x08, 0x08, 0x00, 0x01, 0x00, 0xFF, 0x10}));
     EXPECT_EQ(sim.settings().trigger.level, 0x0800);
     EXPECT_TRUE(host.messages().empty());
+}
+
+TEST_F(LinkFixture, SlotsACommandDoesNotSetKeepThePreviousValues)
+{
+    open();
+    state.cmdParams[6] = 99;
+    std::int16_t tries = 3;
+    ASSERT_TRUE(sendTrigger(tries));
+    // The CH1 delay sets slots 1..4; slot 5 still holds the trigger's 255 and is sent.
+    tries = 3;
+    ASSERT_TRUE(link.sendCommand(timeBaseOffsetSlots(1, -1), tries, 1000,
+                                 QStringLiteral(" set time base offset ch1 ")));
+    EXPECT_EQ(sim.packets().back(),
+              (std::array<std::uint8_t, 8>{0x04, 0x1E, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x19}));
+    // The shared slots keep the last values sent; slots beyond 5 are not touched.
+    EXPECT_EQ(state.cmdParams, (CmdParams{0, 255, 255, 255, 255, 255, 99, 0, 0, 0, 0}));
+    // A plain send loads its slots the same way.
+    link.sendPacket(blockRequestSlots({.points = 650, .channel = 2}));
+    EXPECT_EQ(state.cmdParams, (CmdParams{0, 2, 138, 0, 0, 2, 99, 0, 0, 0, 0}));
+    EXPECT_EQ(sim.packets().back(),
+              (std::array<std::uint8_t, 8>{0x04, 0x20, 0x02, 0x8A, 0x00, 0x00, 0x02, 0xAE}));
 }
 
 TEST_F(LinkFixture, SendCommandFailures)
@@ -169,7 +187,7 @@ TEST_F(LinkFixture, FailedWriteEndsTheProgram)
     open();
     sim.faults.failWrite = true;
     try {
-        link.sendPacket(kCmdSetTrigger);
+        link.sendPacket(trigger());
         FAIL() << "the program did not end";
     } catch (const ProgramEnded& e) {
         EXPECT_NE(e.status, 0);
@@ -181,9 +199,10 @@ TEST_F(LinkFixture, FailedWriteEndsTheProgram)
 TEST_F(LinkFixture, SlotOutsideByteRangeIsReportedAndNotSent)
 {
     open();
-    state.cmdParams[3] = 300;
+    CommandSlots c = trigger();
+    c.slot[3] = 300;
     const auto before = sim.log().size();
-    link.sendPacket(kCmdSetTrigger);
+    link.sendPacket(c);
     EXPECT_EQ(sim.log().size(), before);
     ASSERT_EQ(host.messages().size(), 1u);
     EXPECT_EQ(host.messages()[0].title, "Error");
@@ -218,10 +237,7 @@ TEST_F(LinkFixture, WaitRxSettleFollowsAStreamUntilItStops)
 {
     open();
     // A block of 650 points is still arriving: the wait lasts until two polls agree.
-    state.cmdParams = {};
-    splitWord(650, state.cmdParams[1], state.cmdParams[2]);
-    state.cmdParams[5] = 1;
-    link.sendPacket(kCmdReadBlock);
+    link.sendPacket(blockRequestSlots({.points = 650, .channel = 1}));
     link.waitRxSettle();
     EXPECT_EQ(sim.queuedBytes(), 1300u);
     EXPECT_GE(host.sleptMs(), 200);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 using namespace kamre::panel;
+using kamre::CommandSlots;
 
 using Slots = std::array<std::int16_t, 6>;
 
@@ -30,17 +31,24 @@ TEST(TriggerCommands, SlotsBySourceEdgeAndHysteresis)
         {0, "TRIG2", "Positive", 7, "abc", {0, 0, 0, 21, 255, 7}, {0, 0, 10, 21, 255, 7}},
         // Anything but "TRIG1" is TRIG2; anything but "Positive" is the falling edge.
         {2048, "X", "positive", 3, "300ms", {0, 8, 0, 22, 255, 3}, {0, 1, 44, 22, 255, 3}},
+        // A negative level goes out in two's complement; 4095 = 0xFFF; a time-out above 65535
+        // is sent as 65535.
+        {-1, "TRIG1", "Negative", 9, "1e6", {0, 255, 255, 2, 9, 255}, {0, 255, 255, 2, 9, 255}},
+        {4095, "TRIG1", "Positive", 1, "256", {0, 15, 255, 1, 1, 255}, {0, 1, 0, 1, 1, 255}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " " + c.edge + " " + c.trtout);
-        const auto r =
-            triggerCommands(static_cast<std::int16_t>(c.level), QString::fromLatin1(c.source),
-                            QString::fromLatin1(c.edge), static_cast<std::int16_t>(c.hyst),
-                            QString::fromLatin1(c.trtout));
-        EXPECT_EQ(r.setTrigger.command, 8);
-        EXPECT_EQ(r.setTriggerTimeout.command, 27);
-        EXPECT_EQ(r.setTrigger.slot, c.c8);
-        EXPECT_EQ(r.setTriggerTimeout.slot, c.c27);
+        const CommandSlots c8 =
+            setTriggerSlots(static_cast<std::int16_t>(c.level), QString::fromLatin1(c.source),
+                            QString::fromLatin1(c.edge), static_cast<std::int16_t>(c.hyst));
+        const CommandSlots c27 = triggerTimeoutSlots(QString::fromLatin1(c.trtout), c8);
+        EXPECT_EQ(c8.command, 8);
+        EXPECT_EQ(c27.command, 27);
+        EXPECT_EQ(c8.slot, c.c8);
+        EXPECT_EQ(c27.slot, c.c27);
+        // Both set all five slots: 27 carries 8's slots 3..5 itself.
+        EXPECT_EQ(c8.written, 5);
+        EXPECT_EQ(c27.written, 5);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace kamre::panel;
+using kamre::CommandSlots;
 
 TEST(VoltsDiv, TableInListOrder)
 {
@@ -89,13 +90,14 @@ TEST(VoltsDiv, GainCommandCarriesBothChannels)
     const std::int16_t ch1Gain = applyVdiv(u"0.2V", false, 0, false)->scale.ampGain;
     const auto to50mV = applyVdiv(u"50mV", false, 2, true);
     ASSERT_TRUE(to50mV && to50mV->sendGain);
-    const CommandSlots a = gainCommand(ch1Gain, to50mV->scale.ampGain);
+    const CommandSlots a = ampGainSlots(ch1Gain, to50mV->scale.ampGain);
     EXPECT_EQ(a.command, 9);
     EXPECT_EQ(a.slot, (std::array<std::int16_t, 6>{0, 2, 1, 0, 0, 0}));
+    EXPECT_EQ(a.written, 5); // slots 3..5 are sent as 0, not kept
 
     const auto back = applyVdiv(u"0.1V", false, to50mV->scale.ampGain, true);
     ASSERT_TRUE(back && back->sendGain);
-    EXPECT_EQ(gainCommand(ch1Gain, back->scale.ampGain).slot,
+    EXPECT_EQ(ampGainSlots(ch1Gain, back->scale.ampGain).slot,
               (std::array<std::int16_t, 6>{0, 2, 2, 0, 0, 0}));
 
     EXPECT_STREQ(gainCommandLabel(1), "_SET AMP GAIN_");

@@ -2,7 +2,7 @@
 // error bytes.
 #include "MainWindowFixture.h"
 
-#include "device/Packets.h"
+#include "device/CommandSlots.h"
 
 #include <QLineEdit>
 
@@ -21,9 +21,8 @@ protected:
         startUp();
         w->cmdstop_Click();
         tick();
-        st->cmdParams.fill(0);
         std::int16_t tries = 3;
-        ASSERT_TRUE(w->link().sendCommand(kCmdCalDelayPs, tries, 100, " CALDELPS"));
+        ASSERT_TRUE(w->link().sendCommand(calDelayPsSlots(), tries, 100, " CALDELPS"));
         st->scopeState = "calibrationint";
         markWire();
     }
