@@ -1,5 +1,5 @@
-// The seven colour settings in the order the settings dialog lists them, their defaults, and
-// applying a set of them to the instrument state.
+// The seven colour settings in the order the settings dialog lists them, their captions and
+// defaults, and reading or applying a set of them in the instrument state.
 #pragma once
 
 #include "state/DisplaySettings.h"
@@ -22,6 +22,11 @@ inline constexpr ColorSet kDefaultColors = {
     8421631,  // 255, 128, 128
 };
 
+// The captions of the seven entries, as the settings dialog shows them.
+inline constexpr std::array<const char*, 7> kColorCaptions = {
+    "CH1 trace", "CH2 trace", "Background", "Normal Text", "Grid", "Text Background", "Annotations",
+};
+
 inline void applyColorSet(DisplaySettings& s, const ColorSet& c)
 {
     s.colorch1 = c[0];
@@ -31,6 +36,12 @@ inline void applyColorSet(DisplaySettings& s, const ColorSet& c)
     s.colorgrid = c[4];
     s.colordivbgnd = c[5];
     s.colorannos = c[6];
+}
+
+inline ColorSet colorSetOf(const DisplaySettings& s)
+{
+    return {s.colorch1,  s.colorch2,     s.colorbgnd, s.colorcursor,
+            s.colorgrid, s.colordivbgnd, s.colorannos};
 }
 
 // The seven colours' defaults, as the start-up gives them before the set-up file is read.

@@ -12,6 +12,7 @@
 //   frmMain_cursors.cpp      Cursor
 //   frmMain_measure.cpp      Measurement and the results panel
 //   frmMain_calibration.cpp  the linearity calibration's step
+//   frmMain_snapshot.cpp     the Snapshot button: the screen saved as a bitmap file
 #pragma once
 
 #include "device/DeviceLink.h"
@@ -41,6 +42,7 @@ namespace kamre {
 class Host;
 class Transport;
 class ThumbWheel;
+class frmSettings;
 
 // cmbDevice seen as the discovery's device list.
 class ComboDeviceList : public DeviceList {
@@ -195,6 +197,16 @@ public:
     void calccursors();
     QString deltacursorhor(double points);
 
+    // ---- settings dialog and snapshots (frmMain_menus.cpp, frmMain_snapshot.cpp) ----
+    // Options > Settings: shows the settings dialog without blocking, above this window.
+    void mnusettings_Click();
+    // The settings dialog, once it has been opened (null before).
+    frmSettings* settingsDialog() const { return m_settings; }
+    // "Snapshot": saves the screen picture as a bitmap file.
+    void Command1_Click();
+    QPushButton* Command1 = nullptr;
+    QImage Picture2; // the snapshot canvas, a copy of the screen picture
+
     // ---- controls, under the names the rest of the program uses ----
     QTimer* Timer1 = nullptr;
     QComboBox* cmbDevice = nullptr;
@@ -325,6 +337,7 @@ private:
     QGroupBox* buildCursor();
     QGroupBox* buildMeasurement();
     void buildMeasurePanel();
+    QPushButton* buildSnapshotButton();
     // Start values of the window's start-up, in their order.
     void giveStartValues();
     // Runs the handlers of the lists that the start-up set to their first entry, as a user's
@@ -366,6 +379,8 @@ private:
     // Inserts or removes the "Hor. Position" tab to suit pointSweep; true when that changed the
     // selected tab.
     bool syncHposTab();
+
+    frmSettings* m_settings = nullptr; // a child of this window
 
     InstrumentState& st;
     Transport& m_transport;

@@ -1,6 +1,8 @@
 // The main window's menu bar: File, Calibration, Options, Help and About.
 #include "windows/frmMain.h"
 
+#include "windows/frmSettings.h"
+
 #include <QAction>
 #include <QMenuBar>
 
@@ -35,11 +37,18 @@ void frmMain::buildMenus()
     connect(mnuExportData, &QAction::triggered, this, [this] { ExportData_Click(); });
     connect(mnuHelp, &QAction::triggered, this, [this] { MenuHelp_Click(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { MenuAbout_Click(); });
+    connect(mnuSettings, &QAction::triggered, this, [this] { mnusettings_Click(); });
 }
 
 void frmMain::MenuExit_Click()
 {
     closeApp();
+}
+
+void frmMain::mnusettings_Click()
+{
+    if (!m_settings) m_settings = new frmSettings(*this);
+    m_settings->showLoaded();
 }
 
 } // namespace kamre

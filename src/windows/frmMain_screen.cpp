@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 
 namespace kamre {
 
@@ -128,6 +129,7 @@ QGroupBox* frmMain::buildDisplay()
     g->addWidget(gridenable, 1, 0);
     g->addWidget(average, 1, 1);
     g->addWidget(adcspeed, 2, 0);
+    g->addWidget(buildSnapshotButton(), 2, 1);
 
     connect(average, &QCheckBox::toggled, this, [this] { average_Click(); });
     connect(gridenable, &QCheckBox::toggled, this, [this] { gridenable_Click(); });

@@ -67,22 +67,29 @@ MsgResult TestHost::messageBox(const QString& text, const QString& title, MsgBut
     return MsgResult::Cancel;
 }
 
-QString TestHost::openFileName(const QString&, const QString&, const QString&)
+QString TestHost::nextFileName(DialogKind kind, const QString& caption, const QString& dir,
+                               const QString& filter)
 {
+    m_dialogs.push_back({kind, caption, dir, filter});
     if (m_fileNames.empty()) return {};
     QString n = m_fileNames.front();
     m_fileNames.pop_front();
     return n;
 }
 
-QString TestHost::saveFileName(const QString& c, const QString& d, const QString& f)
+QString TestHost::openFileName(const QString& caption, const QString& dir, const QString& filter)
 {
-    return openFileName(c, d, f);
+    return nextFileName(DialogKind::Open, caption, dir, filter);
 }
 
-QString TestHost::browseFolder(const QString& c, const QString& d)
+QString TestHost::saveFileName(const QString& caption, const QString& dir, const QString& filter)
 {
-    return openFileName(c, d, {});
+    return nextFileName(DialogKind::Save, caption, dir, filter);
+}
+
+QString TestHost::browseFolder(const QString& caption, const QString& dir)
+{
+    return nextFileName(DialogKind::Folder, caption, dir, {});
 }
 
 void TestHost::endProgram(int status)

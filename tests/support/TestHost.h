@@ -25,6 +25,16 @@ struct ShownMessage {
     MsgIcon icon;
 };
 
+enum class DialogKind { Open, Save, Folder };
+
+// A file or folder dialog as it was asked for.
+struct ShownDialog {
+    DialogKind kind;
+    QString caption;
+    QString dir;
+    QString filter;
+};
+
 class TestHost : public Host, public sim::Clock {
 public:
     // Virtual time starts at 10:00:00.000 on 18 December 2026.
@@ -41,9 +51,11 @@ public:
     QString userConfigFolder() override { return m_userConfigFolder; }
     MsgResult messageBox(const QString& text, const QString& title, MsgButtons buttons,
                          MsgIcon icon) override;
-    QString openFileName(const QString&, const QString&, const QString&) override;
-    QString saveFileName(const QString&, const QString&, const QString&) override;
-    QString browseFolder(const QString&, const QString&) override;
+    QString openFileName(const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString browseFolder(const QString& caption, const QString& dir) override;
     [[noreturn]] void endProgram(int status) override;
 
     // sim::Clock: the simulated instrument runs on the same virtual time.
@@ -56,6 +68,8 @@ public:
     // Answers for the next message boxes, in order; without one the box answers Ok, or Cancel
     // when it has no Ok button.
     void queueAnswer(MsgResult r) { m_answers.push_back(r); }
+    // Answers for the next file and folder dialogs, in order; without one the dialog is
+    // cancelled (an empty text).
     void queueFileName(const QString& name) { m_fileNames.push_back(name); }
     void setEnvironment(const QString& name, std::optional<QString> value);
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
@@ -67,11 +81,16 @@ public:
     const std::vector<ShownMessage>& messages() const { return m_messages; }
     QStringList messageTexts() const;
     void clearMessages() { m_messages.clear(); }
+    // Every file and folder dialog shown, in order.
+    const std::vector<ShownDialog>& dialogs() const { return m_dialogs; }
     // Total virtual time slept, in milliseconds.
     std::int64_t sleptMs() const { return m_sleptUs / 1000; }
     int processEventsCalls() const { return m_processEventsCalls; }
 
 private:
+    QString nextFileName(DialogKind kind, const QString& caption, const QString& dir,
+                         const QString& filter);
+
     std::int64_t m_nowUs = 0;
     std::int64_t m_sleptUs = 0;
     QDateTime m_origin;
@@ -81,6 +100,7 @@ private:
     QString m_programFolder = QStringLiteral("/nonexistent-kamre-program");
     QString m_userConfigFolder = QStringLiteral("/nonexistent-kamre-config");
     std::vector<ShownMessage> m_messages;
+    std::vector<ShownDialog> m_dialogs;
     int m_processEventsCalls = 0;
 };
 

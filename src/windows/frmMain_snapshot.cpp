@@ -1,0 +1,48 @@
+// The Display group's "Snapshot" button: the screen picture, inverted on request, saved as a
+// bitmap file in the snapshot folder or under a name chosen in the save dialog.
+#include "windows/frmMain.h"
+
+#include "display/Snapshot.h"
+#include "host/Host.h"
+#include "windows/ControlFactory.h"
+
+#include <QPushButton>
+
+namespace kamre {
+
+QPushButton* frmMain::buildSnapshotButton()
+{
+    Command1 = named(new QPushButton(QStringLiteral("Snapshot")), QStringLiteral("Command1"),
+                     tr("Save the screen as a bitmap file"));
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    return Command1;
+}
+
+void frmMain::Command1_Click()
+{
+    draw(255);
+    const QString name = snapshotFileName(m_host.now());
+    Picture2 = snapshotCanvas(Picture1->image(), picW, picH);
+    if (st.snapshotinvert == 1) invertColors(Picture2);
+
+    QString file;
+    if (st.snapshotdialog != 1) {
+        st.snapshotpath = withTrailingSeparator(st.snapshotpath);
+        file = st.snapshotpath + name;
+    } else {
+        file = m_host.saveFileName(QStringLiteral("Save Snapshot"), name,
+                                   QStringLiteral("Bitmap (*.bmp);;All Files (*)"));
+        if (file.isEmpty()) return; // cancelled: nothing saved, nothing shown
+    }
+    const QString error = saveBitmap(Picture2, file);
+    if (!error.isEmpty()) {
+        m_host.messageBox(QStringLiteral("Snapshot wasn't saved!\nError: ") + error, QString(),
+                          MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    if (st.snapshotdialog != 1)
+        m_host.messageBox(QStringLiteral("Snapshot saved to: \n") + file, QString(), MsgButtons::Ok,
+                          MsgIcon::Information);
+}
+
+} // namespace kamre

@@ -1,0 +1,176 @@
+// The "Snapshot" button on the simulated instrument: the screen picture saved in the snapshot
+// folder or under the name chosen in the save dialog, read back as a bitmap, inverted on
+// request, and the messages of success and failure.
+#include "MainWindowFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace kamre;
+using kamre::test::DialogKind;
+using kamre::test::MainWindowFixture;
+
+namespace {
+
+// The test host's clock reads 2026-12-18; the snapshots are taken at 10:05:07.
+const QString kName = QStringLiteral("261218_100507.bmp");
+
+class Snapshot : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        startUp();
+        w->cmdstartsweep_Click();
+        for (int i = 0; i < 60 && !(st->dataValidCH1 && st->dataValidCH2); ++i) tick();
+        ASSERT_TRUE(st->dataValidCH1 && st->dataValidCH2);
+        const QDateTime at(QDate(2026, 12, 18), QTime(10, 5, 7), Qt::UTC);
+        ASSERT_LT(host.now(), at);
+        host.advanceMs(host.now().msecsTo(at));
+        host.clearMessages();
+    }
+
+    QString inDir(const QString& name) const { return dir.path() + QLatin1Char('/') + name; }
+
+    // The file as a picture, or a null image.
+    static QImage readBack(const QString& file) { return QImage(file, "BMP"); }
+
+    // Pixels of a and b that differ after transform is applied to b's colour (alpha ignored).
+    template <typename F> static int differing(const QImage& a, const QImage& b, F transform)
+    {
+        int n = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if ((a.pixel(x, y) & 0xFFFFFFu) != (transform(b.pixel(x, y)) & 0xFFFFFFu)) ++n;
+        return n;
+    }
+    static int count(const QImage& image, QRgb color)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFFu) == (color & 0xFFFFFFu)) ++n;
+        return n;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(Snapshot, TheButtonSitsInTheDisplayGroup)
+{
+    auto* display = w->findChild<QGroupBox*>("fraDisplay");
+    ASSERT_NE(display, nullptr);
+    auto* button = display->findChild<QPushButton*>("Command1");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button, w->Command1);
+    EXPECT_EQ(button->text(), "Snapshot");
+    EXPECT_FALSE(button->toolTip().isEmpty());
+}
+
+TEST_F(Snapshot, SavedInTheFolderAsTheScreenShowsIt)
+{
+    st->snapshotpath = dir.path();
+    w->Command1->click();
+    const QString file = inDir(kName);
+    EXPECT_EQ(st->snapshotpath, dir.path() + QDir::separator());
+    ASSERT_EQ(host.messages().size(), 1u) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(host.messages()[0].text, "Snapshot saved to: \n" + st->snapshotpath + kName);
+    EXPECT_EQ(host.messages()[0].icon, MsgIcon::Information);
+
+    const QImage saved = readBack(file);
+    ASSERT_EQ(saved.size(), QSize(704, 576));
+    EXPECT_EQ(differing(saved, w->Picture1->image(), [](QRgb c) { return c; }), 0);
+    EXPECT_EQ(differing(saved, w->Picture2, [](QRgb c) { return c; }), 0);
+    // Both traces are on it, in their colours, and the graticule's border.
+    EXPECT_GE(count(saved, qRgb(255, 255, 0)), 300);
+    EXPECT_GE(count(saved, qRgb(128, 220, 255)), 300);
+    EXPECT_EQ(saved.pixel(30, 20) & 0xFFFFFFu, qRgb(92, 92, 92) & 0xFFFFFFu);
+
+    // A second snapshot in the same second replaces the first; the folder keeps its separator.
+    w->Command1->click();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{kName});
+    EXPECT_EQ(st->snapshotpath, dir.path() + QDir::separator());
+    EXPECT_EQ(host.messages().size(), 2u);
+}
+
+TEST_F(Snapshot, InvertedWhenAskedWhileTheScreenStaysAsItIs)
+{
+    st->snapshotpath = dir.path() + QDir::separator();
+    st->snapshotinvert = 1;
+    w->Command1->click();
+    EXPECT_EQ(st->snapshotpath, dir.path() + QDir::separator());
+    const QImage saved = readBack(inDir(kName));
+    ASSERT_EQ(saved.size(), QSize(704, 576));
+    EXPECT_EQ(differing(saved, w->Picture1->image(), [](QRgb c) { return ~c; }), 0);
+    // Black background white, the grey border (92) 163, yellow CH1 blue.
+    EXPECT_EQ(saved.pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu);
+    EXPECT_EQ(saved.pixel(30, 20) & 0xFFFFFFu, qRgb(163, 163, 163) & 0xFFFFFFu);
+    EXPECT_GE(count(saved, qRgb(0, 0, 255)), 300);
+    EXPECT_EQ(w->Picture1->image().pixel(0, 0) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(w->Picture1->image().pixel(30, 20) & 0xFFFFFFu, qRgb(92, 92, 92) & 0xFFFFFFu);
+}
+
+TEST_F(Snapshot, AFileThatCannotBeWrittenIsReported)
+{
+    struct Case {
+        std::int32_t dialog;
+        const char* target; // the folder, or the name chosen in the dialog
+    };
+    const Case cases[] = {
+        {0, "/nonexistent-kamre-program"},
+        {1, "/nonexistent-kamre-program/chosen.bmp"},
+    };
+    for (const Case& c : cases) {
+        host.clearMessages();
+        st->snapshotdialog = c.dialog;
+        st->snapshotpath = c.dialog == 1 ? dir.path() : QString::fromLatin1(c.target);
+        if (c.dialog == 1) host.queueFileName(QString::fromLatin1(c.target));
+        w->Command1->click();
+        ASSERT_EQ(host.messages().size(), 1u) << c.target;
+        const QString text = host.messages()[0].text;
+        const QString head = QStringLiteral("Snapshot wasn't saved!\nError: ");
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        EXPECT_GT(text.size(), head.size()) << "the system's description is missing";
+        EXPECT_EQ(host.messages()[0].icon, MsgIcon::Critical);
+    }
+    EXPECT_FALSE(QFileInfo::exists("/nonexistent-kamre-program"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Snapshot, TheSaveDialogWritesTheChosenFileWithoutAMessage)
+{
+    st->snapshotdialog = 1;
+    st->snapshotpath = QStringLiteral("/nonexistent-kamre-program");
+    const QString chosen = inDir("chosen.bmp");
+    host.queueFileName(chosen);
+    w->Command1->click();
+    ASSERT_EQ(host.dialogs().size(), 1u);
+    const auto& asked = host.dialogs()[0];
+    EXPECT_EQ(asked.kind, DialogKind::Save);
+    EXPECT_EQ(asked.caption, "Save Snapshot");
+    EXPECT_EQ(asked.dir, kName); // the proposed name
+    EXPECT_TRUE(asked.filter.startsWith("Bitmap (*.bmp)")) << asked.filter.toStdString();
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(st->snapshotpath, "/nonexistent-kamre-program"); // the folder is not used
+    const QImage saved = readBack(chosen);
+    ASSERT_EQ(saved.size(), QSize(704, 576));
+    EXPECT_EQ(differing(saved, w->Picture1->image(), [](QRgb c) { return c; }), 0);
+}
+
+TEST_F(Snapshot, CancellingTheSaveDialogWritesNothingAndShowsNothing)
+{
+    st->snapshotdialog = 1;
+    st->snapshotpath = dir.path();
+    w->Command1->click(); // no name queued: the dialog is cancelled
+    EXPECT_EQ(host.dialogs().size(), 1u);
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(kName));
+    EXPECT_EQ(st->snapshotpath, dir.path());
+}
+
+} // namespace
