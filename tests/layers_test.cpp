@@ -25,20 +25,22 @@ const std::map<std::string, FolderSet>& allowedIncludes()
     // clang-format off
     static const std::map<std::string, FolderSet> table = {
         {"util",        {}},
+        {"files",       {}},
         {"host",        {}},
         {"state",       {}},
         {"device",      {"state", "host", "util"}},
         {"transport",   {"device", "state", "util"}},
         {"sim",         {"device", "state", "util"}},
         {"acquisition", {"device", "state", "host", "util"}},
-        {"display",     {"state", "util"}},
+        {"display",     {"files", "state", "util"}},
         {"panel",       {"device", "state", "util"}},
         {"measure",     {"panel", "state", "util"}},
-        {"setup",       {"state", "util"}},
-        {"calibration", {"device", "measure", "state", "host", "util"}},
+        {"setup",       {"files", "state", "util"}},
+        {"calibration", {"device", "files", "measure", "state", "host", "util"}},
+        {"export",      {"files", "measure", "panel", "state", "util"}},
         {"widgets",     {"util"}},
         {"windows",     {"acquisition", "display", "measure", "panel", "setup", "calibration",
-                         "widgets", "device", "host", "state", "util"}},
+                         "export", "widgets", "device", "files", "host", "state", "util"}},
         {"app",         {"windows", "transport", "sim", "device", "host", "state", "util"}},
     };
     // clang-format on

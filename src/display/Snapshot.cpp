@@ -1,11 +1,12 @@
 // Snapshot names, canvas and bitmap files.
 #include "display/Snapshot.h"
 
+#include "files/WholeFile.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace kamre {
 
@@ -41,26 +42,18 @@ QString withTrailingSeparator(const QString& folder)
 
 QString saveBitmap(const QImage& image, const QString& fileName)
 {
-    const auto failed = [](const QString& error) {
-        return error.isEmpty() ? QStringLiteral("Unknown error") : error;
-    };
     // Encoded in memory first, so that every byte the file gets can be checked as written.
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "bmp");
-        if (!writer.write(image)) return failed(writer.errorString());
+        if (!writer.write(image)) {
+            const QString error = writer.errorString();
+            return error.isEmpty() ? QStringLiteral("Unknown error") : error;
+        }
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = failed(file.errorString());
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit()) return failed(file.errorString());
-    return {};
+    return writeWholeFile(fileName, bytes);
 }
 
 } // namespace kamre

@@ -12,6 +12,7 @@
 //   frmMain_cursors.cpp      Cursor
 //   frmMain_measure.cpp      Measurement and the results panel
 //   frmMain_calibration.cpp  the linearity calibration's step
+//   frmMain_export.cpp       File > ExportData
 //   frmMain_snapshot.cpp     the Snapshot button: the screen saved as a bitmap file
 #pragma once
 
@@ -105,7 +106,10 @@ public:
     void MenuExit_Click();
     void MenuAbout_Click() {}
     void MenuHelp_Click() {}
-    void ExportData_Click() {}
+
+    // ---- data export (frmMain_export.cpp) ----
+    // File > ExportData: the waveforms on screen and the results shown, as a CSV file.
+    void ExportData_Click();
 
     // ---- acquisition (frmMain_acquisition.cpp) ----
     void Timer1_Timer();

@@ -1,0 +1,66 @@
+// Writing the waveform export.
+#include "export/WaveformExport.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kamre {
+
+namespace {
+
+// Shortest text that reads back to exactly v; "nan"/"inf" cannot occur in a sweep, but a field
+// of either is written as empty rather than as a text no reader takes for a number.
+QByteArray number(double v)
+{
+    if (!std::isfinite(v)) return {};
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return QByteArray(buffer, int(r.ptr - buffer));
+}
+
+// A field quoted when it holds a comma, a quote or a line break.
+QByteArray field(const QString& text)
+{
+    QByteArray f = text.toUtf8();
+    if (f.contains(',') || f.contains('"') || f.contains('\n') || f.contains('\r'))
+        f = '"' + f.replace("\"", "\"\"") + '"';
+    return f;
+}
+
+} // namespace
+
+QByteArray waveformCsv(const WaveformExport& d)
+{
+    QByteArray out;
+    const auto line = [&out](const QByteArray& l) { out += l + "\r\n"; };
+    line("# KAMRE waveform export");
+    line("# Date," + field(d.when.toString(Qt::ISODate)));
+    line("# Time base," + field(d.timeBase));
+    for (int c = 0; c < 2; ++c) {
+        const ChannelExport& ch = d.channel[std::size_t(c)];
+        const QByteArray n = "CH" + QByteArray::number(c + 1);
+        line("# " + n + " on," + (ch.on ? "1" : "0"));
+        line("# " + n + " volts/div," + field(ch.voltsDiv));
+        line("# " + n + " input factor," + number(ch.inputFactor));
+        line("# " + n + " delay (ps)," + field(ch.delayPs));
+    }
+    for (const MeasurementExport& m : d.results)
+        line("# Measurement " + field(m.name) + "," + field(m.ch1) + "," + field(m.ch2));
+    line("Time (s),CH1 (mV),CH2 (mV)");
+    for (int i = kExportFirstPoint; i <= kExportLastPoint; ++i) {
+        QByteArray row = d.ptsPerSecond > 0 ? number(i / d.ptsPerSecond) : QByteArray();
+        for (const ChannelExport& ch : d.channel) {
+            row += ',';
+            if (ch.on && ch.mv) row += number((*ch.mv)[std::size_t(i)]);
+        }
+        line(row);
+    }
+    return out;
+}
+
+QString exportFileName(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyMMdd_HHmmss")) + QStringLiteral(".csv");
+}
+
+} // namespace kamre

@@ -1,0 +1,48 @@
+// File > ExportData: the waveforms on screen and the measurement results shown, saved as a CSV
+// file through the save dialog. The file's content is made by export/WaveformExport.
+#include "windows/frmMain.h"
+
+#include "export/WaveformExport.h"
+#include "files/WholeFile.h"
+#include "host/Host.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+
+namespace kamre {
+
+void frmMain::ExportData_Click()
+{
+    WaveformExport data;
+    data.when = m_host.now();
+    data.timeBase = seltimediv->currentText();
+    data.ptsPerSecond = st.ptsPerSecond;
+    for (int c = 1; c <= 2; ++c) {
+        const ChannelControls w = channelControls(c);
+        const ChannelFields f = st.channel(c);
+        ChannelExport& e = data.channel[std::size_t(c - 1)];
+        e.on = w.enable->isChecked();
+        e.voltsDiv = w.vdiv->currentText();
+        e.inputFactor = f.inputFactor;
+        e.delayPs = w.delay->text();
+        e.mv = &f.mv;
+    }
+    if (Check1->isChecked())
+        for (const PanelRow& r : panelModel.row)
+            if (r.visible)
+                data.results.push_back({r.lblMeas, r.txtMeasCH1.trimmed(), r.txtMeasCH2.trimmed()});
+
+    const QString proposed = QDir(st.snapshotpath).filePath(exportFileName(data.when));
+    const QString file = m_host.saveFileName(QStringLiteral("Export Data"), proposed,
+                                             QStringLiteral("CSV files (*.csv);;All Files (*)"));
+    if (file.isEmpty()) return; // cancelled
+    const QString error = writeWholeFile(file, waveformCsv(data));
+    if (!error.isEmpty())
+        m_host.messageBox(QStringLiteral("The waveforms were not saved to ") +
+                              QDir::toNativeSeparators(file) + QStringLiteral(":\n") + error,
+                          QStringLiteral("Export Data"), MsgButtons::Ok, MsgIcon::Critical);
+}
+
+} // namespace kamre
