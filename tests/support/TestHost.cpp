@@ -67,8 +67,9 @@ MsgResult TestHost::messageBox(const QString& text, const QString& title, MsgBut
     return MsgResult::Cancel;
 }
 
-QString TestHost::openFileName(const QString&, const QString&, const QString&)
+QString TestHost::openFileName(const QString& c, const QString& d, const QString& f)
 {
+    m_fileDialogs.push_back({c, d, f});
     if (m_fileNames.empty()) return {};
     QString n = m_fileNames.front();
     m_fileNames.pop_front();

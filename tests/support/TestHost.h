@@ -18,6 +18,13 @@ struct ProgramEnded {
     int status;
 };
 
+// A file or folder dialog as it was asked for.
+struct FileDialogCall {
+    QString caption;
+    QString dir;
+    QString filter;
+};
+
 struct ShownMessage {
     QString text;
     QString title;
@@ -66,6 +73,7 @@ public:
 
     const std::vector<ShownMessage>& messages() const { return m_messages; }
     QStringList messageTexts() const;
+    const std::vector<FileDialogCall>& fileDialogs() const { return m_fileDialogs; }
     void clearMessages() { m_messages.clear(); }
     // Total virtual time slept, in milliseconds.
     std::int64_t sleptMs() const { return m_sleptUs / 1000; }
@@ -81,6 +89,7 @@ private:
     QString m_programFolder = QStringLiteral("/nonexistent-kamre-program");
     QString m_userConfigFolder = QStringLiteral("/nonexistent-kamre-config");
     std::vector<ShownMessage> m_messages;
+    std::vector<FileDialogCall> m_fileDialogs;
     int m_processEventsCalls = 0;
 };
 
