@@ -1,4 +1,5 @@
 // The program: command line, choice of transport, the main window.
+#include "app/EndRequests.h"
 #include "app/TransportChoice.h"
 #include "host/QtHost.h"
 #include "state/InstrumentState.h"
@@ -78,5 +79,9 @@ int main(int argc, char** argv)
     QObject::connect(&window, &kamre::frmMain::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     window.Form_Load();
+    // From here on a kill, a closed terminal or the session's end leave the way File > Exit
+    // does: the automatic set-up file written, the instrument closed, exit status 0. Before,
+    // there is nothing of the user's to keep yet.
+    const kamre::EndRequests endRequests([&window] { window.closeApp(); });
     return app.exec();
 }

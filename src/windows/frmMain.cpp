@@ -8,6 +8,7 @@
 #include "setup/ColorSet.h"
 #include "state/ScopeState.h"
 #include "windows/ControlFactory.h"
+#include "windows/UserAction.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -63,16 +64,6 @@ QComboBox* makeDeviceCombo()
 }
 
 constexpr int kExitFatal = 1;
-
-// Selects the entry as a user would: the list's handler runs also when it showed that entry
-// already (the list signals only a change).
-template <typename Handler> void selectEntry(QComboBox* list, int index, Handler handler)
-{
-    if (list->currentIndex() != index)
-        list->setCurrentIndex(index);
-    else
-        handler();
-}
 
 } // namespace
 
@@ -189,10 +180,11 @@ void frmMain::runStartSelections()
 
 void frmMain::Form_Load()
 {
+    // Paths are kept with '/' and shown with the platform's separators.
     const std::optional<QString> appData = m_host.environment(QStringLiteral("APPDATA"));
-    st.appDataDir = appData ? *appData : m_host.userConfigFolder();
+    st.appDataDir = appData && !appData->isEmpty() ? *appData : m_host.userConfigFolder();
     st.autoSetupFile =
-        QDir::toNativeSeparators(st.appDataDir + QStringLiteral("/orlix/ConfigsQM7TA.TXT"));
+        QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix/ConfigsQM7TA.TXT");
 
     for (;;) {
         Form_Activate();
@@ -213,6 +205,7 @@ void frmMain::Form_Load()
     giveStartValues();
 
     setColDefault(st);
+    loadSetupFile(st.autoSetupFile);
     colorupdate();
     draw(255);
 
@@ -252,6 +245,9 @@ void frmMain::closeApp()
     m_closing = true;
     Timer1->stop();
     m_link.closeDevice();
+    // Silent, as the end goes on anyway. Before the start-up has applied the automatic file the
+    // controls do not hold the user's set-up yet, and the file on disk is the better one.
+    if (st.displayReady) saveconfigsmon(st.autoSetupFile);
     emit programEnded();
 }
 

@@ -3,6 +3,7 @@
 // group, connects and filters its controls and defines its handlers:
 //   frmMain.cpp              construction, start-up and shut-down
 //   frmMain_menus.cpp        the menu bar
+//   frmMain_setupfile.cpp    set-up files: saving, loading, the File menu's two commands
 //   frmMain_acquisition.cpp  RUN/STOP and status, the timer, set-up commands, both acquisitions
 //   frmMain_screen.cpp       the screen picture and its labels, the Display group, drawing
 //   frmMain_vertical.cpp     VERTICAL and the channel markers
@@ -20,12 +21,14 @@
 #include "device/Discovery.h"
 #include "display/Screen.h"
 #include "measure/MeasurementPanel.h"
+#include "setup/SetupFile.h"
 #include "state/InstrumentState.h"
 
 #include <QImage>
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -110,6 +113,20 @@ public:
     // ---- data export (frmMain_export.cpp) ----
     // File > ExportData: the waveforms on screen and the results shown, as a CSV file.
     void ExportData_Click();
+
+    // ---- set-up files (frmMain_setupfile.cpp) ----
+    // Writes every setting to file, whole or not at all; the result says why when it could not.
+    // Creates the folder of the automatic file when it is missing, whatever file is written.
+    setup::WriteResult saveconfigsmon(const QString& file);
+    // Applies the file line by line. A missing file is created with the current settings; a
+    // line without a TAB stops the reading with a message, and a copy of the automatic file
+    // is then kept beside it under its name followed by ".bad".
+    void loadSetupFile(const QString& file);
+    // Applies one line. An unknown key, an empty value or a value the setting cannot take
+    // changes nothing.
+    void setConfigVal(const QString& key, const QString& value);
+    void loadconfig_Click();
+    void saveconfig_Click();
 
     // ---- acquisition (frmMain_acquisition.cpp) ----
     void Timer1_Timer();
@@ -328,6 +345,10 @@ private:
         QString& invSuffix;
     };
     ChannelControls channelControls(int channel);
+
+    // ---- set-up files ----
+    // What a file holds under key: one value, or for "chkmeasanno" one per ticked box.
+    std::vector<setup::SetupValue> configValues(setup::SetupKey key);
 
     // ---- construction: each group's builder (in the group's file) ----
     void buildMenus();

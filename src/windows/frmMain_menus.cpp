@@ -33,6 +33,8 @@ void frmMain::buildMenus()
     mnuHelp = menuBar()->addAction(QStringLiteral("Help"));
     mnuAbout = menuBar()->addAction(QStringLiteral("About"));
 
+    connect(mnuLoadSetup, &QAction::triggered, this, [this] { loadconfig_Click(); });
+    connect(mnuSaveSetup, &QAction::triggered, this, [this] { saveconfig_Click(); });
     connect(mnuExit, &QAction::triggered, this, [this] { MenuExit_Click(); });
     connect(mnuExportData, &QAction::triggered, this, [this] { ExportData_Click(); });
     connect(mnuHelp, &QAction::triggered, this, [this] { MenuHelp_Click(); });

@@ -6,8 +6,7 @@ namespace kamre::test {
 MainWindowFixture::MainWindowFixture()
 {
     config.noiseMv = 0.0;
-    // No set-up file is read or written unless a test points APPDATA somewhere.
-    host.setEnvironment(QStringLiteral("APPDATA"), QStringLiteral("/nonexistent-kamre-test"));
+    host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
 }
 
 MainWindowFixture::~MainWindowFixture()

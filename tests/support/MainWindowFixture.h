@@ -7,6 +7,7 @@
 #include "state/InstrumentState.h"
 #include "windows/frmMain.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -36,6 +37,9 @@ protected:
     std::vector<int> commandsSinceMark() const;
 
     sim::SimConfig config;
+    // The application-data folder: a fresh one for each test, where the start-up creates the
+    // automatic set-up file.
+    QTemporaryDir appData;
     TestHost host;
     std::unique_ptr<sim::SimInstrument> sim;
     std::unique_ptr<InstrumentState> st;

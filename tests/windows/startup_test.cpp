@@ -67,11 +67,11 @@ TEST_F(StartUp, WithoutASetUpFileTheStartValuesHold)
 
 TEST_F(StartUp, AutomaticSetUpFileLocation)
 {
-    host.setEnvironment("APPDATA", QStringLiteral("/home/u/appdata"));
+    const QString folder = appData.filePath(QStringLiteral("u/appdata"));
+    host.setEnvironment("APPDATA", folder);
     startUp();
-    EXPECT_EQ(st->appDataDir, "/home/u/appdata");
-    EXPECT_EQ(st->autoSetupFile,
-              QDir::toNativeSeparators("/home/u/appdata/orlix/ConfigsQM7TA.TXT"));
+    EXPECT_EQ(st->appDataDir, folder);
+    EXPECT_EQ(st->autoSetupFile, folder + "/orlix/ConfigsQM7TA.TXT");
 }
 
 // Without APPDATA the user's configuration folder takes its place; snapshots go to the

@@ -1,0 +1,254 @@
+// The set-up file's format without a window: keys, number and line format, the reader's rules,
+// the conversions of read values, and whole-file writing under a full disk.
+#include "setup/SetupFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include "FileSizeLimit.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+using namespace kamre::setup;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void putFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+TEST(SetupKeys, TextsInTheOrderOfTheFile)
+{
+    const QStringList expected =
+        QStringLiteral(
+            "intcr1vpos intcr1hpos intcr2vpos intcr2hpos cursorselect TabStrip3 trigpos1 trigpos2 "
+            "hyst1 hyst2 trigeredge trigsource ch1text.top ch2text.top ch1vdiv ch2vdiv inviatr1 "
+            "inviatr2 invert1 invert2 ch1enable ch2enable horpos horpos2 slenps1 slenps2 "
+            "seltimediv "
+            "eyeon gridenable persist average TabStrip2 displaymeas cmbmeas(0) cmbmeas(1) "
+            "cmbmeas(2) "
+            "chkmeasanno colorch1 colorch2 colorbgnd colorcursor colordivbgnd colorgrid colorannos "
+            "persisttime snapshotpath snapshotdialog snapshotinvert")
+            .split(u' ');
+    ASSERT_EQ(expected.size(), 48);
+    QStringList texts;
+    for (SetupKey k : setupKeys()) {
+        texts << keyText(k);
+        EXPECT_EQ(findSetupKey(QString(keyText(k))), k) << keyText(k).data();
+    }
+    EXPECT_EQ(texts, expected);
+}
+
+TEST(SetupKeys, MatchedExactly)
+{
+    for (const char* text : {"Hyst1", "hyst1 ", "ch1text", "cmbmeas0", "cmbmeas(3)", ""})
+        EXPECT_EQ(findSetupKey(QString::fromLatin1(text)), std::nullopt) << text;
+}
+
+TEST(SetupWriting, NumberFormat)
+{
+    const std::pair<std::int64_t, const char*> cases[] = {
+        {40, " 40 "},
+        {0, " 0 "},
+        {-5, "-5 "},
+        {16768128, " 16768128 "},
+        {-2147483648LL, "-2147483648 "},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(formatNumber(value), text) << value;
+}
+
+TEST(SetupWriting, LinesAreKeyTabValueCrLfInLatin1)
+{
+    EXPECT_EQ(setupLine(SetupKey::hyst1, std::int64_t{40}), "hyst1\t 40 \r\n");
+    EXPECT_EQ(setupLine(SetupKey::ch1textTop, std::int64_t{-12}), "ch1text.top\t-12 \r\n");
+    EXPECT_EQ(setupLine(SetupKey::horpos, QStringLiteral("1200")), "horpos\t1200\r\n");
+    EXPECT_EQ(setupLine(SetupKey::snapshotpath, QString::fromUtf8("C:\\Bilder\\M\u00e4rz")),
+              "snapshotpath\tC:\\Bilder\\M\xe4rz\r\n");
+    EXPECT_EQ(setupLine(SetupKey::TabStrip2, QString::fromUtf8("\u20ac")), "TabStrip2\t?\r\n");
+}
+
+struct SplitCase {
+    const char* name;
+    QByteArray bytes;
+    std::vector<std::pair<QString, QString>> lines;
+    int badLine;
+};
+
+TEST(SetupReading, SplitAndTrim)
+{
+    const SplitCase cases[] = {
+        {"one line without an end", "hyst1\t 40 ", {{"hyst1", "40"}}, 0},
+        {"blanks trimmed on both pieces, kept inside",
+         "  cmbmeas(0)  \t  a  b  \r\n",
+         {{"cmbmeas(0)", "a  b"}},
+         0},
+        {"further pieces ignored", "hyst1\t 7 \t 8 \r\n", {{"hyst1", "7"}}, 0},
+        {"an empty second piece", "hyst1\t\t 8 \r\n", {{"hyst1", ""}}, 0},
+        {"an empty value", "hyst1\t\r\nhyst2\t 3 \r\n", {{"hyst1", ""}, {"hyst2", "3"}}, 0},
+        {"no TAB in the first line stops at once", "colorgrid \r\nhyst1\t 40 \r\n", {}, 1},
+        {"an empty line stops", "hyst1\t 1 \r\n\r\nhyst2\t 2 \r\n", {{"hyst1", "1"}}, 2},
+        {"a line of blanks stops", "hyst1\t 1 \r\n   \r\n", {{"hyst1", "1"}}, 2},
+        {"CR LF, LF and CR all end a line",
+         "a\t1\nb\t2\rc\t3\r\nd\t4",
+         {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}},
+         0},
+        {"an empty file", "", {}, 0},
+        {"8-bit text is Latin-1",
+         "snapshotpath\tC:\\M\xe4rz\r\n",
+         {{"snapshotpath", "C:\\M\u00e4rz"}},
+         0},
+    };
+    for (const SplitCase& c : cases) {
+        const SetupLines r = splitSetupLines(c.bytes);
+        std::vector<std::pair<QString, QString>> got;
+        for (const SetupLine& l : r.lines) got.emplace_back(l.key, l.value);
+        EXPECT_EQ(got, c.lines) << c.name;
+        EXPECT_EQ(r.badLine, c.badLine) << c.name;
+    }
+}
+
+TEST(SetupConversion, OnlyAWholeNumberTextIsANumber)
+{
+    const std::pair<const char*, double> numbers[] = {
+        {"40", 40}, {"-5", -5},    {"+3", 3},          {"2.5", 2.5},  {".5", 0.5},
+        {"5.", 5},  {"1e3", 1000}, {"-2.5E-1", -0.25}, {"1e-400", 0},
+    };
+    for (const auto& [text, value] : numbers)
+        EXPECT_EQ(setupNumber(QString::fromLatin1(text)), value) << text;
+    for (const char* text :
+         {"", "abc", "12abc", "1e", "1,5", "0x10", "inf", "nan", "- 5", "1e400", ".", "+", "1 2"})
+        EXPECT_EQ(setupNumber(QString::fromLatin1(text)), std::nullopt) << text;
+}
+
+TEST(SetupConversion, RoundedHalfToEvenAndOutOfRangeGivesNothing)
+{
+    using I16 = std::optional<std::int16_t>;
+    const std::pair<const char*, I16> int16Cases[] = {
+        {"2.5", 2},         {"3.5", 4},         {"-2.5", -2},     {"32767", 32767},
+        {"32767.4", 32767}, {"32767.5", I16{}}, {"32768", I16{}}, {"-32768.5", -32768},
+        {"-32769", I16{}},  {"1e9", I16{}},     {"x", I16{}},
+    };
+    for (const auto& [text, value] : int16Cases)
+        EXPECT_EQ(setupInteger<std::int16_t>(QString::fromLatin1(text)), value) << text;
+
+    EXPECT_EQ(setupInteger<std::int32_t>(QStringLiteral("-2147483648")), INT32_MIN);
+    EXPECT_EQ(setupInteger<std::int32_t>(QStringLiteral("2147483648")), std::nullopt);
+    EXPECT_EQ(setupInteger<std::uint32_t>(QStringLiteral("4294967295")), 4294967295u);
+    EXPECT_EQ(setupInteger<std::uint32_t>(QStringLiteral("4294967296")), std::nullopt);
+    EXPECT_EQ(setupInteger<std::uint32_t>(QStringLiteral("-1")), std::nullopt);
+
+    // List positions: a range of its own.
+    EXPECT_EQ(setupWhole(QStringLiteral("20.5"), 0, 20), 20);
+    EXPECT_EQ(setupWhole(QStringLiteral("21"), 0, 20), std::nullopt);
+    EXPECT_EQ(setupWhole(QStringLiteral("-0.5"), 0, 20), 0);
+}
+
+TEST(SetupConversion, WholePartRoundsDown)
+{
+    EXPECT_EQ(setupWholePart(QStringLiteral("2.9"), 1, 3), 2);
+    EXPECT_EQ(setupWholePart(QStringLiteral("3"), 1, 3), 3);
+    EXPECT_EQ(setupWholePart(QStringLiteral("0.99"), 1, 3), std::nullopt);
+    EXPECT_EQ(setupWholePart(QStringLiteral("-0.5"), 0, 2), std::nullopt); // -1
+}
+
+TEST(SetupConversion, CheckStatesAndPersistTime)
+{
+    const std::pair<const char*, std::optional<bool>> boxes[] = {
+        {"0", false}, {"1", true}, {"0.5", false}, {"1.4", true},
+        {"1.5", {}},  {"2", {}},   {"-1", {}},     {"", {}},
+    };
+    for (const auto& [text, value] : boxes)
+        EXPECT_EQ(setupCheckState(QString::fromLatin1(text)), value) << text;
+
+    const std::pair<const char*, std::optional<std::int16_t>> times[] = {
+        {"3", 3}, {"0", 0}, {"-4", 0}, {"15", 9}, {"8.5", 8}, {"1e10", 9}, {"-1e300", 0}, {"x", {}},
+    };
+    for (const auto& [text, value] : times)
+        EXPECT_EQ(setupPersistTime(QString::fromLatin1(text)), value) << text;
+}
+
+TEST(SetupFiles, WholeFileReplacesTheOldOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.TXT"));
+    putFile(path, "old old old old\r\n");
+    const WriteResult r = writeWholeFile(path, "hyst1\t 40 \r\n");
+    EXPECT_TRUE(r.written) << r.reason.toStdString();
+    EXPECT_EQ(fileBytes(path), "hyst1\t 40 \r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.TXT"});
+
+    const ReadResult back = readWholeFile(path);
+    EXPECT_EQ(back.status, ReadStatus::Read);
+    EXPECT_EQ(back.bytes, "hyst1\t 40 \r\n");
+}
+
+TEST(SetupFiles, FailuresHaveAReasonAndLeaveNothing)
+{
+    QTemporaryDir dir;
+    // A folder that cannot exist: its parent is a file.
+    putFile(dir.filePath(QStringLiteral("plain")), "x");
+    const QString inside = dir.filePath(QStringLiteral("plain/a.TXT"));
+    const WriteResult r = writeWholeFile(inside, "hyst1\t 40 \r\n");
+    EXPECT_FALSE(r.written);
+    EXPECT_FALSE(r.reason.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"plain"});
+
+    EXPECT_EQ(readWholeFile(dir.filePath(QStringLiteral("missing.TXT"))).status,
+              ReadStatus::Missing);
+    EXPECT_EQ(readWholeFile(inside).status, ReadStatus::Missing);
+    EXPECT_EQ(readWholeFile(dir.path()).status, ReadStatus::Failed); // a folder
+}
+
+#ifdef Q_OS_UNIX
+// A disk that fills in the middle of the write, made real with a file-size limit in a child
+// process: the old file must stay byte for byte and no temporary file may remain.
+TEST(SetupFiles, AFullDiskLeavesTheOldFileWhole)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ConfigsQM7TA.TXT"));
+    QByteArray old;
+    for (int i = 0; i < 40; ++i) old += "colorgrid\t 6052956 \r\n";
+    putFile(path, old);
+    const QString small = dir.filePath(QStringLiteral("small.TXT"));
+    const QByteArray big(8192, 'x');
+    const QByteArray probeBytes = QFile::encodeName(dir.filePath(QStringLiteral("probe")));
+
+    const int status = kamre::test::exitStatusUnderFileSizeLimit(1024, [&] {
+        // The limit is in force: a plain write beyond it fails with EFBIG.
+        const int fd = ::open(probeBytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ::write(fd, big.constData(), std::size_t(big.size())) != 1024) return 11;
+        if (::write(fd, big.constData(), 1) != -1 || errno != EFBIG) return 12;
+        ::close(fd);
+        ::unlink(probeBytes.constData());
+        // A file under the limit is written.
+        if (!writeWholeFile(small, "hyst1\t 40 \r\n").written) return 13;
+        const WriteResult r = writeWholeFile(path, big);
+        if (r.written) return 14;
+        if (r.reason.isEmpty()) return 15;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fileBytes(small), "hyst1\t 40 \r\n");
+    EXPECT_EQ(fileBytes(path), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"ConfigsQM7TA.TXT", "small.TXT"}));
+}
+#endif
+
+} // namespace

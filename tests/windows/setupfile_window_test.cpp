@@ -1,0 +1,533 @@
+// Set-up files through the main window: saving and loading every setting, the reader's edge
+// cases, the automatic file at start and at exit, and what happens when a file cannot be
+// written or read.
+#include "MainWindowFixture.h"
+
+#include "widgets/ThumbWheel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+
+#ifdef Q_OS_UNIX
+#include "FileSizeLimit.h"
+#endif
+
+using namespace kamre;
+using kamre::test::MainWindowFixture;
+
+namespace {
+
+using Line = std::pair<const char*, const char*>;
+
+// Lines of a file as written: key, TAB, the value as it stands in the file, CR LF.
+QByteArray fileOf(std::initializer_list<Line> lines)
+{
+    QByteArray out;
+    for (const auto& [key, value] : lines) out += QByteArray(key) + '\t' + value + "\r\n";
+    return out;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void putFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// The file of a window just started without a set-up file: the start values.
+const QByteArray kStartFile = fileOf({
+    {"intcr1vpos", " 400 "},
+    {"intcr1hpos", " 100 "},
+    {"intcr2vpos", " 100 "},
+    {"intcr2hpos", " 300 "},
+    {"cursorselect", " 0 "},
+    {"TabStrip3", " 3 "},
+    {"trigpos1", " 2048 "},
+    {"trigpos2", " 2048 "},
+    {"hyst1", " 0 "},
+    {"hyst2", " 0 "},
+    {"trigeredge", " 0 "},
+    {"trigsource", " 0 "},
+    {"ch1text.top", " 512 "},
+    {"ch2text.top", " 512 "},
+    {"ch1vdiv", " 2 "},
+    {"ch2vdiv", " 2 "},
+    {"inviatr1", " 0 "},
+    {"inviatr2", " 0 "},
+    {"invert1", " 0 "},
+    {"invert2", " 0 "},
+    {"ch1enable", " 1 "},
+    {"ch2enable", " 1 "},
+    {"horpos", "0"},
+    {"horpos2", "0"},
+    {"slenps1", " 0 "},
+    {"slenps2", " 0 "},
+    {"seltimediv", " 11 "},
+    {"eyeon", " 0 "},
+    {"gridenable", " 1 "},
+    {"persist", " 0 "},
+    {"average", " 0 "},
+    {"TabStrip2", "CH1"},
+    {"displaymeas", " 0 "},
+    {"cmbmeas(0)", " 0 "},
+    {"cmbmeas(1)", " 0 "},
+    {"cmbmeas(2)", " 0 "},
+    {"colorch1", " 65535 "},
+    {"colorch2", " 16768128 "},
+    {"colorbgnd", " 0 "},
+    {"colorcursor", " 16777215 "},
+    {"colordivbgnd", " 0 "},
+    {"colorgrid", " 6052956 "},
+    {"colorannos", " 8421631 "},
+    {"persisttime", " 3 "},
+    {"snapshotpath", "/nonexistent-kamre-program"},
+    {"snapshotdialog", " 0 "},
+    {"snapshotinvert", " 0 "},
+});
+
+const QString kLineError = QStringLiteral("Error while reading configuration file in line ");
+
+class SetupFiles : public MainWindowFixture {
+protected:
+    QString autoFile() const { return appData.filePath(QStringLiteral("orlix/ConfigsQM7TA.TXT")); }
+    QString userFile(const QString& name) const { return files.filePath(name); }
+
+    void loadThroughMenu(const QString& file)
+    {
+        host.queueFileName(file);
+        w->mnuLoadSetup->trigger();
+    }
+    void saveThroughMenu(const QString& file)
+    {
+        host.queueFileName(file);
+        w->mnuSaveSetup->trigger();
+    }
+    // A new window on a new instrument, with an application-data folder of its own.
+    void freshWindow()
+    {
+        w.reset();
+        sim.reset();
+        host.setEnvironment(QStringLiteral("APPDATA"), secondAppData.path());
+        startUp();
+    }
+
+    QTemporaryDir files;
+    QTemporaryDir secondAppData;
+};
+
+TEST_F(SetupFiles, FirstStartCreatesTheAutomaticFileAndExitRewritesIt)
+{
+    startUp();
+    EXPECT_EQ(st->autoSetupFile, appData.path() + "/orlix/ConfigsQM7TA.TXT");
+    EXPECT_EQ(fileBytes(autoFile()), kStartFile);
+    EXPECT_TRUE(host.messages().empty());
+    QFile::remove(autoFile());
+    w->mnuExit->trigger();
+    EXPECT_EQ(fileBytes(autoFile()), kStartFile);
+}
+
+// Every key changed away from its start value through the controls (the state where the window
+// has no control for it), saved, read into a new window, and saved again.
+TEST_F(SetupFiles, EverySettingRoundTrips)
+{
+    startUp();
+    w->seltimediv->setCurrentIndex(13); // "5ns/div"
+    w->ch1vdiv->setCurrentIndex(5);     // "20mV"
+    w->ch2vdiv->setCurrentIndex(0);     // "1V"
+    w->trigeredge->setCurrentIndex(1);
+    w->trigsource->setCurrentIndex(1);
+    w->combocursorselect->setCurrentIndex(1);
+    for (QCheckBox* b : {w->inviatr1, w->inviatr2, w->invert1, w->invert2, w->eyeon, w->persist,
+                         w->average, w->Check1, w->slenps1, w->slenps2})
+        b->setChecked(true);
+    for (QCheckBox* b : {w->ch1enable, w->ch2enable, w->gridenable}) b->setChecked(false);
+    w->psofsetch1->setText("2500");
+    w->psofsetch2->setText("-300");
+    w->cmbMeas[0]->setCurrentIndex(3);
+    w->cmbMeas[1]->setCurrentIndex(9);
+    w->cmbMeas[2]->setCurrentIndex(14);
+    w->chkMeasAnno[1]->setChecked(true);
+    w->TabStrip3->setCurrentIndex(0); // vertical cursors
+    w->TabStrip2->setCurrentIndex(0); // the wheel on the CH1 position
+    w->Slider1->setValue(300);
+    w->TabStrip2->setCurrentIndex(1); // and on the CH2 position
+    w->Slider1->setValue(700);
+    st->intcr1vpos = 420;
+    st->intcr1hpos = 140;
+    st->intcr2vpos = 130;
+    st->intcr2hpos = 333;
+    st->trigpos1 = 1900;
+    st->trigpos2 = 2222;
+    st->hyst1 = 40;
+    st->hyst2 = -7;
+    st->colorch1 = 255;
+    st->colorch2 = 65280;
+    st->colorbgnd = 1052688;
+    st->colorcursor = 12632256;
+    st->colordivbgnd = 2105376;
+    st->colorgrid = 4210752;
+    st->colorannos = 16711935;
+    st->persisttime = 7;
+    st->snapshotpath = QString::fromUtf8("/tmp/Bilder M\u00e4rz");
+    st->snapshotdialog = 1;
+    st->snapshotinvert = 1;
+
+    const QByteArray expected = fileOf({
+        {"intcr1vpos", " 420 "},
+        {"intcr1hpos", " 140 "},
+        {"intcr2vpos", " 130 "},
+        {"intcr2hpos", " 333 "},
+        {"cursorselect", " 1 "},
+        {"TabStrip3", " 1 "},
+        {"trigpos1", " 1900 "},
+        {"trigpos2", " 2222 "},
+        {"hyst1", " 40 "},
+        {"hyst2", "-7 "},
+        {"trigeredge", " 1 "},
+        {"trigsource", " 1 "},
+        {"ch1text.top", " 300 "},
+        {"ch2text.top", " 700 "},
+        {"ch1vdiv", " 5 "},
+        {"ch2vdiv", " 0 "},
+        {"inviatr1", " 1 "},
+        {"inviatr2", " 1 "},
+        {"invert1", " 1 "},
+        {"invert2", " 1 "},
+        {"ch1enable", " 0 "},
+        {"ch2enable", " 0 "},
+        {"horpos", "2500"},
+        {"horpos2", "-300"},
+        {"slenps1", " 1 "},
+        {"slenps2", " 1 "},
+        {"seltimediv", " 13 "},
+        {"eyeon", " 1 "},
+        {"gridenable", " 0 "},
+        {"persist", " 1 "},
+        {"average", " 1 "},
+        {"TabStrip2", "CH2"},
+        {"displaymeas", " 1 "},
+        {"cmbmeas(0)", " 3 "},
+        {"cmbmeas(1)", " 9 "},
+        {"cmbmeas(2)", " 14 "},
+        {"chkmeasanno", " 1 "},
+        {"colorch1", " 255 "},
+        {"colorch2", " 65280 "},
+        {"colorbgnd", " 1052688 "},
+        {"colorcursor", " 12632256 "},
+        {"colordivbgnd", " 2105376 "},
+        {"colorgrid", " 4210752 "},
+        {"colorannos", " 16711935 "},
+        {"persisttime", " 7 "},
+        {"snapshotpath", "/tmp/Bilder M\xe4rz"},
+        {"snapshotdialog", " 1 "},
+        {"snapshotinvert", " 1 "},
+    });
+    const QString saved = userFile("mine.TXT");
+    saveThroughMenu(saved);
+    ASSERT_EQ(fileBytes(saved), expected);
+
+    freshWindow();
+    ASSERT_EQ(w->seltimediv->currentIndex(), 11);
+    loadThroughMenu(saved);
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+
+    // The controls and the state as the first window left them.
+    EXPECT_EQ(w->seltimediv->currentText(), "5ns/div");
+    EXPECT_EQ(st->stepPs, 79.0);
+    EXPECT_EQ(w->ch1vdiv->currentText(), "20mV");
+    EXPECT_EQ(w->ch2vdiv->currentText(), "1V");
+    EXPECT_EQ(st->ampGainCH1, 1);
+    EXPECT_EQ(st->inputFactorCH1, 2.0); // input via trigger
+    EXPECT_EQ(w->trigeredge->currentText(), "Negative");
+    EXPECT_EQ(w->trigsource->currentText(), "TRIG2");
+    EXPECT_EQ(st->trigLevel, 2222);
+    EXPECT_EQ(st->cursorChannel, 2);
+    for (QCheckBox* b : {w->inviatr1, w->inviatr2, w->invert1, w->invert2, w->eyeon, w->persist,
+                         w->average, w->Check1, w->slenps1, w->slenps2})
+        EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
+    for (QCheckBox* b : {w->ch1enable, w->ch2enable, w->gridenable})
+        EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
+    EXPECT_TRUE(w->ch1text->isHidden());
+    EXPECT_FALSE(w->avglabel->isHidden());
+    EXPECT_EQ(w->psofsetch1->text(), "2500");
+    EXPECT_EQ(w->psofsetch2->text(), "-300");
+    EXPECT_EQ(w->cmbMeas[0]->currentText(), "Vpp");
+    EXPECT_EQ(w->cmbMeas[1]->currentText(), "Frequency");
+    EXPECT_EQ(w->cmbMeas[2]->currentText(), "tPuls-");
+    EXPECT_EQ((std::array<bool, 3>{w->chkMeasAnno[0]->isChecked(), w->chkMeasAnno[1]->isChecked(),
+                                   w->chkMeasAnno[2]->isChecked()}),
+              (std::array<bool, 3>{false, true, false}));
+    EXPECT_EQ(w->TabStrip3->tabText(w->TabStrip3->currentIndex()), "Vertical");
+    EXPECT_EQ(w->TabStrip2->tabData(w->TabStrip2->currentIndex()).toString(), "CH2");
+    EXPECT_EQ(w->Slider1->Value(), 700);
+    EXPECT_EQ(st->ch1textTop, 300);
+    EXPECT_EQ(st->ch2textTop, 700);
+    // Position 300: 0 V on row (1024 - 300) / 2 = 362; the marker 7 above it, under the
+    // picture's top 20.
+    EXPECT_EQ(st->gndRowCH1, 362);
+    EXPECT_EQ(w->ch1text->y(), 362 + 20 - 7);
+    EXPECT_EQ((std::array<int, 4>{st->intcr1vpos, st->intcr1hpos, st->intcr2vpos, st->intcr2hpos}),
+              (std::array<int, 4>{420, 140, 130, 333}));
+    EXPECT_EQ((std::array<int, 4>{st->trigpos1, st->trigpos2, st->hyst1, st->hyst2}),
+              (std::array<int, 4>{1900, 2222, 40, -7}));
+    EXPECT_EQ(
+        (std::array<std::uint32_t, 7>{st->colorch1, st->colorch2, st->colorbgnd, st->colorcursor,
+                                      st->colordivbgnd, st->colorgrid, st->colorannos}),
+        (std::array<std::uint32_t, 7>{255, 65280, 1052688, 12632256, 2105376, 4210752, 16711935}));
+    EXPECT_EQ(st->persisttime, 7);
+    EXPECT_EQ(st->snapshotpath, QString::fromUtf8("/tmp/Bilder M\u00e4rz"));
+    EXPECT_EQ(st->snapshotdialog, 1);
+    EXPECT_EQ(st->snapshotinvert, 1);
+
+    const QString again = userFile("again.TXT");
+    ASSERT_TRUE(w->saveconfigsmon(again).written);
+    EXPECT_EQ(fileBytes(again), expected);
+}
+
+TEST_F(SetupFiles, MenuDialogsAndShortcuts)
+{
+    startUp();
+    w->mnuLoadSetup->trigger(); // cancelled: nothing happens
+    w->mnuSaveSetup->trigger();
+    ASSERT_EQ(host.dialogs().size(), 2u);
+    EXPECT_EQ(host.dialogs()[0].caption, "Open File");
+    EXPECT_EQ(host.dialogs()[0].kind, test::DialogKind::Open);
+    EXPECT_EQ(host.dialogs()[1].caption, "Save File");
+    EXPECT_EQ(host.dialogs()[1].kind, test::DialogKind::Save);
+    for (const auto& d : host.dialogs())
+        EXPECT_EQ(d.filter, "Text files (*.TXT);;All Files (*.*)");
+    EXPECT_TRUE(host.messages().empty());
+    EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(w->mnuLoadSetup->shortcut(), QKeySequence("Ctrl+L"));
+    EXPECT_EQ(w->mnuSaveSetup->shortcut(), QKeySequence("Ctrl+S"));
+}
+
+TEST_F(SetupFiles, HystAloneChangesNothingElse)
+{
+    startUp();
+    putFile(userFile("h.TXT"), "hyst1\t 40 ");
+    loadThroughMenu(userFile("h.TXT"));
+    EXPECT_TRUE(host.messages().empty());
+    EXPECT_EQ(st->hyst1, 40);
+    QByteArray expected = kStartFile;
+    expected.replace("hyst1\t 0 \r\n", "hyst1\t 40 \r\n");
+    ASSERT_TRUE(w->saveconfigsmon(userFile("after.TXT")).written);
+    EXPECT_EQ(fileBytes(userFile("after.TXT")), expected);
+}
+
+TEST_F(SetupFiles, ALineWithoutATabStopsTheReading)
+{
+    struct Case {
+        QByteArray file;
+        int line;
+        std::int16_t hyst1, hyst2;
+    };
+    const Case cases[] = {
+        {"colorgrid \r\nhyst1\t 40 \r\n", 1, 0, 0},
+        {"hyst1\t 40 \r\nhyst2\t 5 \r\n\r\npersisttime\t 5 \r\n", 3, 40, 5},
+        {"hyst1\t 41 \r\ncolorgrid 1\r\nhyst2\t 6 \r\n", 2, 41, 0},
+    };
+    for (const Case& c : cases) {
+        w.reset();
+        sim.reset();
+        host.clearMessages();
+        startUp();
+        putFile(userFile("bad.TXT"), c.file);
+        loadThroughMenu(userFile("bad.TXT"));
+        ASSERT_EQ(host.messages().size(), 1u) << c.file.constData();
+        EXPECT_EQ(host.messages()[0].text, kLineError + QString::number(c.line));
+        EXPECT_EQ(host.messages()[0].buttons, MsgButtons::Ok);
+        EXPECT_EQ(host.messages()[0].icon, MsgIcon::Critical);
+        EXPECT_EQ(st->hyst1, c.hyst1) << c.file.constData();
+        EXPECT_EQ(st->hyst2, c.hyst2) << c.file.constData();
+        EXPECT_EQ(st->persisttime, 3);
+        EXPECT_EQ(st->colorgrid, 6052956u);
+        // Only the automatic file is kept as a copy.
+        EXPECT_FALSE(QFileInfo::exists(userFile("bad.TXT.bad")));
+    }
+}
+
+TEST_F(SetupFiles, UnknownKeysEmptyValuesAndRejectedValuesAreSkipped)
+{
+    startUp();
+    putFile(userFile("odd.TXT"), fileOf({
+                                     {"nosuchkey", " 5 "},
+                                     {"Hyst1", " 9 "},
+                                     {"hyst2", ""},
+                                     {"horpos", ""},
+                                     {"seltimediv", " 21 "}, // there are 21 entries, 0..20
+                                     {"ch1vdiv", "abc"},
+                                     {"colorch1", "-1 "},
+                                     {"intcr1vpos", " 40000 "},
+                                     {"TabStrip2", "NOPE"},
+                                     {"TabStrip3", " 4 "},
+                                     {"chkmeasanno", " 3 "},
+                                     {"ch1enable", " 2 "},
+                                     {"persisttime", "-4 "},
+                                     {"hyst1", " 12.5 "},
+                                 }));
+    loadThroughMenu(userFile("odd.TXT"));
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(st->hyst1, 12); // half to even
+    EXPECT_EQ(st->persisttime, 0);
+    QByteArray expected = kStartFile;
+    expected.replace("hyst1\t 0 \r\n", "hyst1\t 12 \r\n");
+    expected.replace("persisttime\t 3 \r\n", "persisttime\t 0 \r\n");
+    ASSERT_TRUE(w->saveconfigsmon(userFile("after.TXT")).written);
+    EXPECT_EQ(fileBytes(userFile("after.TXT")), expected);
+}
+
+TEST_F(SetupFiles, LoadingANameThatDoesNotExistCreatesIt)
+{
+    startUp();
+    w->seltimediv->setCurrentIndex(13);
+    const QString file = userFile("new.TXT");
+    loadThroughMenu(file);
+    EXPECT_TRUE(host.messages().empty());
+    QByteArray expected = kStartFile;
+    expected.replace("seltimediv\t 11 \r\n", "seltimediv\t 13 \r\n");
+    EXPECT_EQ(fileBytes(file), expected);
+}
+
+// Reading runs a control's handler as a user's choice would, also when the control shows the
+// value already.
+TEST_F(SetupFiles, ReadingRunsTheHandlersOfControlsThatShowTheValueAlready)
+{
+    startUp();
+    ASSERT_EQ(w->trigsource->currentIndex(), 0);
+    putFile(userFile("same.TXT"), fileOf({{"trigsource", " 0 "}, {"ch1enable", " 1 "}}));
+    w->ch1text->hide();
+    markWire();
+    loadThroughMenu(userFile("same.TXT"));
+    EXPECT_EQ(commandsSinceMark(), (std::vector<int>{8, 27})); // the trigger was sent
+    EXPECT_FALSE(w->ch1text->isHidden());                      // ch1enable_Click showed it
+}
+
+TEST_F(SetupFiles, AnnotationLinesTickTheLastBoxOnly)
+{
+    startUp();
+    putFile(userFile("anno.TXT"), fileOf({{"displaymeas", " 1 "},
+                                          {"chkmeasanno", " 0 "},
+                                          {"chkmeasanno", " 1.7 "}, // the whole part: box 1
+                                          {"chkmeasanno", " 2 "}}));
+    loadThroughMenu(userFile("anno.TXT"));
+    EXPECT_EQ((std::array<bool, 3>{w->chkMeasAnno[0]->isChecked(), w->chkMeasAnno[1]->isChecked(),
+                                   w->chkMeasAnno[2]->isChecked()}),
+              (std::array<bool, 3>{false, false, true}));
+    // The press's refresh ran: the panel is shown with the Display box.
+    EXPECT_FALSE(w->picMeasure->isHidden());
+}
+
+TEST_F(SetupFiles, DelayBoxesTickedTakeTheDelayInPoints)
+{
+    startUp();
+    // At "20ns/div" (313 ps, factor 1.0016: 312.5 ps a point) 1500 ps are 4.8 -> 5 points.
+    putFile(
+        userFile("d.TXT"),
+        fileOf({{"horpos", "1500"}, {"slenps1", " 1 "}, {"horpos2", "1500"}, {"slenps2", " 0 "}}));
+    loadThroughMenu(userFile("d.TXT"));
+    EXPECT_TRUE(w->slenps1->isChecked());
+    EXPECT_EQ(st->delayPtsCH1, 5);
+    EXPECT_EQ(st->acqDelayPtsCH1, 5);
+    EXPECT_EQ(st->delayPtsCH2, 0);
+    EXPECT_EQ(st->acqDelayPtsCH2, 0);
+}
+
+TEST_F(SetupFiles, ABrokenAutomaticFileIsKeptBesideTheNewOne)
+{
+    const QByteArray broken = "hyst1\t 40 \r\npersisttime\t 5 \r\nbroken line\r\nhyst2\t 9 \r\n";
+    putFile(autoFile(), broken);
+    startUp();
+    EXPECT_EQ(host.messageTexts(), QStringList{kLineError + "3"});
+    EXPECT_EQ(host.messages()[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(st->hyst1, 40);
+    EXPECT_EQ(st->persisttime, 5);
+    EXPECT_EQ(st->hyst2, 0);
+    EXPECT_EQ(fileBytes(autoFile() + ".bad"), broken);
+
+    w->mnuExit->trigger();
+    QByteArray expected = kStartFile;
+    expected.replace("hyst1\t 0 \r\n", "hyst1\t 40 \r\n");
+    expected.replace("persisttime\t 3 \r\n", "persisttime\t 5 \r\n");
+    EXPECT_EQ(fileBytes(autoFile()), expected);
+    EXPECT_EQ(fileBytes(autoFile() + ".bad"), broken);
+}
+
+TEST_F(SetupFiles, AUserSaveThatFailsIsReported)
+{
+    startUp();
+    putFile(userFile("plain"), "a file, not a folder");
+    const QString target = userFile("plain/setup.TXT");
+    saveThroughMenu(target);
+    ASSERT_EQ(host.messages().size(), 1u);
+    const test::ShownMessage& m = host.messages()[0];
+    const QString prefix =
+        "The set-up could not be saved to " + QDir::toNativeSeparators(target) + ": ";
+    EXPECT_TRUE(m.text.startsWith(prefix)) << m.text.toStdString();
+    EXPECT_GT(m.text.size(), prefix.size()); // the reason follows
+    EXPECT_EQ(m.icon, MsgIcon::Critical);
+}
+
+TEST_F(SetupFiles, TheAutomaticFileFailsSilently)
+{
+    putFile(userFile("plain"), "a file, not a folder");
+    host.setEnvironment(QStringLiteral("APPDATA"), userFile("plain"));
+    startUp();
+    w->mnuExit->trigger();
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_FALSE(sim->isOpen());
+}
+
+TEST_F(SetupFiles, TheFolderOfTheAutomaticFileIsCreated)
+{
+    const QString deep = files.filePath("deep/er");
+    host.setEnvironment(QStringLiteral("APPDATA"), deep);
+    startUp();
+    EXPECT_TRUE(QFileInfo(deep + "/orlix/ConfigsQM7TA.TXT").isFile());
+    // Whatever file is saved, the folder comes back.
+    ASSERT_TRUE(QDir(deep + "/orlix").removeRecursively());
+    saveThroughMenu(userFile("elsewhere.TXT"));
+    EXPECT_TRUE(QFileInfo(deep + "/orlix").isDir());
+    EXPECT_TRUE(QFileInfo(userFile("elsewhere.TXT")).isFile());
+}
+
+#ifdef Q_OS_UNIX
+// The disk fills while the exit writes the automatic file (a file-size limit in a child
+// process): the previous file stays byte for byte, without a message.
+TEST_F(SetupFiles, AnExitOnAFullDiskLeavesTheOldFileWhole)
+{
+    startUp();
+    const QByteArray old = kStartFile;
+    putFile(autoFile(), old);
+    w->seltimediv->setCurrentIndex(13);
+    const int status = test::exitStatusUnderFileSizeLimit(200, [&] {
+        w->closeApp();
+        return host.messages().empty() && !sim->isOpen() ? 0 : 11;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fileBytes(autoFile()), old);
+    EXPECT_EQ(QDir(appData.filePath("orlix")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"ConfigsQM7TA.TXT"});
+    // Without the limit the same exit writes the new set-up.
+    w->closeApp();
+    QByteArray now = kStartFile;
+    now.replace("seltimediv\t 11 \r\n", "seltimediv\t 13 \r\n");
+    EXPECT_EQ(fileBytes(autoFile()), now);
+}
+#endif
+
+} // namespace
