@@ -7,19 +7,23 @@ namespace kamre {
 
 QString writeWholeFile(const QString& fileName, const QByteArray& bytes)
 {
-    const auto failed = [](const QString& error) {
-        return error.isEmpty() ? QStringLiteral("Unknown error") : error;
-    };
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return failed(file.errorString());
-    // commit() alone is not enough: when the disk fills, it reports success and replaces the
-    // old file with the truncated new one. Every write and the flush are checked first.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = failed(file.errorString());
-        file.cancelWriting();
-        return error;
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly)) return out.errorString();
+    // Every step is checked: a buffered write reports success for bytes that have not reached
+    // the disk yet, and commit() alone would then put a cut-off file in the old one's place
+    // (when the disk fills it still reports success).
+    const qint64 wrote = out.write(bytes);
+    const bool flushed = wrote == bytes.size() && out.flush();
+    if (wrote != bytes.size() || !flushed || out.error() != QFileDevice::NoError) {
+        const QString reason = out.error() != QFileDevice::NoError
+                                   ? out.errorString()
+                                   : QStringLiteral("only %1 of %2 bytes could be written")
+                                         .arg(wrote < 0 ? 0 : wrote)
+                                         .arg(bytes.size());
+        out.cancelWriting();
+        return reason;
     }
-    if (!file.commit()) return failed(file.errorString());
+    if (!out.commit()) return out.errorString();
     return {};
 }
 

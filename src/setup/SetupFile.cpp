@@ -1,11 +1,11 @@
 // The set-up file's format and the writing and reading of whole files.
 #include "setup/SetupFile.h"
 
+#include "files/WholeFile.h"
 #include "util/Rounding.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -186,23 +186,8 @@ std::optional<std::int16_t> setupPersistTime(QStringView value)
 
 WriteResult writeWholeFile(const QString& file, QByteArrayView bytes)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return {false, out.errorString()};
-    // Every step is checked: a buffered write reports success for bytes that have not reached
-    // the disk yet, and commit() alone would then put a cut-off file in the old one's place.
-    const qint64 wrote = out.write(bytes.data(), bytes.size());
-    const bool flushed = wrote == bytes.size() && out.flush();
-    if (wrote != bytes.size() || !flushed || out.error() != QFileDevice::NoError) {
-        const QString reason = out.error() != QFileDevice::NoError
-                                   ? out.errorString()
-                                   : QStringLiteral("only %1 of %2 bytes could be written")
-                                         .arg(wrote < 0 ? 0 : wrote)
-                                         .arg(bytes.size());
-        out.cancelWriting();
-        return {false, reason};
-    }
-    if (!out.commit()) return {false, out.errorString()};
-    return {true, {}};
+    const QString error = kamre::writeWholeFile(file, bytes.toByteArray());
+    return {error.isEmpty(), error};
 }
 
 ReadResult readWholeFile(const QString& file)
