@@ -1,4 +1,5 @@
 // The program: command line, choice of transport, the main window.
+#include "app/CommandLine.h"
 #include "app/EndRequests.h"
 #include "app/TransportChoice.h"
 #include "host/QtHost.h"
@@ -18,8 +19,10 @@ int main(int argc, char** argv)
 
     // The command line is read before the window system is touched, so that --help and
     // --version work without a display.
+    // Qt's own options (-platform, -display, -style, ...) are left to the application object.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    arguments = kamre::withoutQtOptions(arguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Front panel of the two-channel equivalent-time sampling oscilloscope."));
