@@ -11,30 +11,13 @@ namespace {
 // the X11 platform).
 const QSet<QString>& withValue()
 {
-    static const QSet<QString> names{"platform",
-                                     "platformpluginpath",
-                                     "platformtheme",
-                                     "plugin",
-                                     "qwindowgeometry",
-                                     "qwindowicon",
-                                     "qwindowtitle",
-                                     "session",
-                                     "display",
-                                     "geometry",
-                                     "style",
-                                     "stylesheet",
-                                     "name",
-                                     "title",
-                                     "visual",
-                                     "ncols",
-                                     "fn",
-                                     "font",
-                                     "bg",
-                                     "background",
-                                     "fg",
-                                     "foreground",
-                                     "btn",
-                                     "button"};
+    // clang-format off
+    static const QSet<QString> names{
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet",
+        "name", "title", "visual", "ncols", "fn", "font", "bg", "background", "fg", "foreground",
+        "btn", "button"};
+    // clang-format on
     return names;
 }
 
