@@ -79,6 +79,7 @@ int main(int argc, char** argv)
     if (!transport.loadError().isEmpty())
         host.messageBox(transport.loadError(), QStringLiteral("kamre"), kamre::MsgButtons::Ok,
                         kamre::MsgIcon::Critical);
+    QObject::connect(&window, &kamre::frmMain::programEnded, &app, [&host] { host.setEnding(); });
     QObject::connect(&window, &kamre::frmMain::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     window.Form_Load();

@@ -53,7 +53,9 @@ bool DeviceLink::sendCommand(const CommandSlots& c, std::int16_t& tries, std::in
     loadSlots(c, m_state.cmdParams);
     const auto t = static_cast<std::uint32_t>(timeoutMs < 0 ? 0 : timeoutMs);
     record(m_transport.setTimeouts(t, t));
+    const auto abandoned = [this] { return m_abandoned && m_abandoned(); };
     do {
+        if (abandoned()) return false;
         tries = wrap16(std::int32_t(tries) - 1);
         std::uint8_t reply = 0;
         flushBoth();
@@ -63,12 +65,14 @@ bool DeviceLink::sendCommand(const CommandSlots& c, std::int16_t& tries, std::in
         if (m_state.deviceStatus == kUsbSuccess && reply == kAck) return true;
     } while (tries > 0);
 
+    if (abandoned()) return false;
     if (m_state.deviceStatus == kUsbReadTimedOut)
         m_host.messageBox(label + QStringLiteral("Comm timed out"), QString(), MsgButtons::Ok,
                           MsgIcon::Critical);
     else
         m_host.messageBox(label + QStringLiteral("CommError"), QString(), MsgButtons::Ok,
                           MsgIcon::Critical);
+    if (abandoned()) return false;
     m_host.messageBox(QStringLiteral("Error Sending Data."), QString(), MsgButtons::Ok,
                       MsgIcon::Critical);
     return false;

@@ -7,6 +7,7 @@
 #include "state/LinkState.h"
 
 #include <QString>
+#include <functional>
 
 namespace kamre {
 
@@ -38,6 +39,9 @@ public:
     // time-outs only; closes the device after three time-outs. Fails at once, sending nothing,
     // when no instrument was opened.
     bool pingDevice();
+    // While abandoned() says so, an acknowledged send gives up at once without its messages:
+    // the program is ending and the user must not wait for an instrument that does not answer.
+    void setAbandoned(std::function<bool()> abandoned) { m_abandoned = std::move(abandoned); }
     // Closes the open device (nothing when none is open) and forgets its handle.
     void closeDevice();
 
@@ -57,6 +61,7 @@ private:
     Transport& m_transport;
     Host& m_host;
     LinkState& m_state;
+    std::function<bool()> m_abandoned;
 };
 
 } // namespace kamre

@@ -88,6 +88,19 @@ QString elidedMessage(const QString& text, int maxLineChars, int maxLines)
 MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButtons buttons,
                              MsgIcon icon)
 {
+    // Input that waited while the program was blocked (Ctrl+X, the close box) is taken first: the
+    // box would block input to the window and so throw it away.
+    QCoreApplication::processEvents();
+    if (m_ending) {
+        switch (buttons) {
+        case MsgButtons::Ok:
+            return MsgResult::Ok;
+        case MsgButtons::YesNo:
+            return MsgResult::No;
+        default:
+            return MsgResult::Cancel;
+        }
+    }
     QMessageBox box(m_parent);
     // A long text (a path of many kilobytes) would make a box larger than the screen, its
     // buttons out of reach: it is shown shortened, whole in the details.

@@ -20,6 +20,8 @@ public:
     QtHost();
     // Parent window for message boxes and dialogs (may be null).
     void setDialogParent(QWidget* parent) { m_parent = parent; }
+    // The program is ending: message boxes are no longer shown (each answers as if cancelled).
+    void setEnding() { m_ending = true; }
 
     void sleepMs(int ms) override;
     void processEvents() override;
@@ -42,6 +44,7 @@ public:
 private:
     QElapsedTimer m_clock;
     QWidget* m_parent = nullptr;
+    bool m_ending = false;
 };
 
 } // namespace kamre

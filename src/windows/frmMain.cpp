@@ -73,6 +73,7 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
       m_connection(m_link, m_deviceList, [this] { show(); })
 {
     setObjectName(QStringLiteral("frmMain"));
+    m_link.setAbandoned([this] { return m_closing; });
     setWindowTitle(QStringLiteral("Orlix - KAMRE  V1.6"));
 
     buildMenus();

@@ -423,6 +423,10 @@ private:
     std::array<int, 2> m_blockFailures{};
     // Point-by-point sweeps in a row that ended on a point that did not come back.
     int m_pointFailures = 0;
+    // A command of the set-up in progress was not acknowledged.
+    bool m_setupFailed = false;
+    // Acquisition stopped because the instrument did not answer its set-up (until RUN).
+    bool m_noAnswer = false;
 };
 
 } // namespace kamre

@@ -99,6 +99,7 @@ void frmMain::setStatus(const QString& text, int r, int g, int b, bool repaintNo
 
 void frmMain::cmdstartsweep_Click()
 {
+    m_noAnswer = false;
     st.acqRunning = true;
     st.scopeState = scopestate::startscope;
 }
@@ -123,13 +124,25 @@ void frmMain::Timer1_Timer()
         const QString state = st.scopeState;
         if (state == scopestate::startscope) {
             setStatus(QStringLiteral("Setup..."), 192, 192, 255, true);
+            // A set-up that fails stops at its first failed command, after its messages, and
+            // acquisition stops: re-sent on every tick it would only repeat them (and leave the
+            // user no moment to leave). RUN tries again.
+            m_setupFailed = false;
             ch1vdiv_Click();
-            ch2vdiv_Click();
-            settriger();
-            st.tbOffsetCH1 = panel::delayPsFromText(psofsetch1->text());
-            st.tbOffsetCH2 = panel::delayPsFromText(psofsetch2->text());
-            st.scopeState = scopestate::scope;
-            setscope8ghz();
+            if (!m_setupFailed) ch2vdiv_Click();
+            if (!m_setupFailed) settriger();
+            if (!m_setupFailed) {
+                st.tbOffsetCH1 = panel::delayPsFromText(psofsetch1->text());
+                st.tbOffsetCH2 = panel::delayPsFromText(psofsetch2->text());
+                st.scopeState = scopestate::scope;
+                setscope8ghz();
+            }
+            if (m_setupFailed) {
+                m_noAnswer = true;
+                st.acqRunning = false;
+                st.scopeState = scopestate::stoped;
+                setStatus(kNoAnswer, 255, 192, 192, true);
+            }
         } else if (state == scopestate::scope) {
             if (st.pointSweep) {
                 sdisplay1ghzt();
@@ -148,7 +161,7 @@ void frmMain::Timer1_Timer()
         } else if (state == scopestate::changes || state == scopestate::changes1) {
             st.scopeState = scopestate::startscope;
         } else if (state == scopestate::stoped) {
-            setStatus(QStringLiteral("Stopped"), 255, 192, 192);
+            setStatus(m_noAnswer ? kNoAnswer : QStringLiteral("Stopped"), 255, 192, 192);
         } else if (state == scopestate::idle) {
             setStatus(QStringLiteral("Idle"), 255, 255, 192);
             cmdstartsweep_Click();
@@ -200,7 +213,10 @@ void frmMain::settriger()
         ok = m_link.sendCommand(panel::triggerTimeoutSlots(trtout->text(), trigger), tries, 1000,
                                 QStringLiteral(" SETTTO "));
     }
-    if (!ok) m_host.messageBox(QStringLiteral("error set triger"));
+    if (!ok) {
+        m_setupFailed = true;
+        if (!m_closing) m_host.messageBox(QStringLiteral("error set triger"));
+    }
 }
 
 void frmMain::setscope8ghz()
@@ -223,7 +239,8 @@ void frmMain::setscope8ghz()
                                 QStringLiteral(" set time base resolution "));
     }
     if (!ok) {
-        m_host.messageBox(QStringLiteral("Error setting scope"));
+        m_setupFailed = true;
+        if (!m_closing) m_host.messageBox(QStringLiteral("Error setting scope"));
         return;
     }
     if (st.pointSweep) return;

@@ -117,7 +117,8 @@ void frmMain::applyVdiv(int channel)
         std::int16_t tries = 3;
         if (!m_link.sendCommand(panel::ampGainSlots(st.ampGainCH1, st.ampGainCH2), tries, 1000,
                                 QString::fromLatin1(panel::gainCommandLabel(channel)))) {
-            m_host.messageBox(kVdivError);
+            m_setupFailed = true;
+            if (!m_closing) m_host.messageBox(kVdivError);
             return;
         }
     }

@@ -50,6 +50,7 @@ MsgResult TestHost::messageBox(const QString& text, const QString& title, MsgBut
                                MsgIcon icon)
 {
     m_messages.push_back({text, title, buttons, icon});
+    if (onMessageBox) onMessageBox(m_messages.back());
     if (!m_answers.empty()) {
         const MsgResult r = m_answers.front();
         m_answers.pop_front();

@@ -77,6 +77,8 @@ public:
 
     // Called by every processEvents, so that a test can press a button in the middle of work.
     std::function<void()> onProcessEvents;
+    // Called for every message box as it is shown, so that a test can act while it is up.
+    std::function<void(const ShownMessage&)> onMessageBox;
 
     const std::vector<ShownMessage>& messages() const { return m_messages; }
     QStringList messageTexts() const;

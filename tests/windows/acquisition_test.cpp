@@ -580,3 +580,61 @@ TEST_F(Acquisition, NoDataAtAllRestartsEveryTick)
 }
 
 } // namespace
+
+namespace {
+
+// An instrument that stops acknowledging: the set-up's messages come once, acquisition stops
+// with a status that says why, and RUN tries again.
+TEST_F(Acquisition, FailedSetUpStopsAndRunTriesAgain)
+{
+    startUp();
+    tick(); // RUN
+    ASSERT_EQ(st->scopeState, "startscope");
+    sim->faults.noAnswer = true;
+    tick();
+    EXPECT_EQ(host.messageTexts(),
+              (QStringList{" SETTRIG Comm timed out", "Error Sending Data.", "error set triger"}));
+    EXPECT_EQ(st->scopeState, "stoped");
+    EXPECT_FALSE(st->acqRunning);
+    EXPECT_EQ(w->textstatus->text(), "No answer from the instrument");
+    host.clearMessages();
+    markWire();
+    ticks(10);
+    EXPECT_TRUE(host.messages().empty());
+    EXPECT_TRUE(packetsSinceMark().empty());
+    EXPECT_EQ(w->textstatus->text(), "No answer from the instrument");
+
+    sim->faults.noAnswer = false;
+    w->cmdstartsweep_Click();
+    tick();
+    EXPECT_TRUE(host.messages().empty());
+    EXPECT_NE(st->scopeState, "stoped");
+    EXPECT_NE(w->textstatus->text(), "No answer from the instrument");
+    w->cmdstop_Click();
+    tick();
+    EXPECT_EQ(w->textstatus->text(), "Stopped");
+}
+
+// A close while the messages of a failing set-up are up is honoured at once: no further message,
+// no further wait for the instrument.
+TEST_F(Acquisition, CloseDuringTheMessagesOfAFailingSetUp)
+{
+    startUp();
+    tick(); // RUN
+    sim->faults.noAnswer = true;
+    std::int64_t closedAtUs = -1;
+    host.onMessageBox = [&](const test::ShownMessage&) {
+        if (closedAtUs < 0) {
+            closedAtUs = host.monotonicUs();
+            w->closeApp();
+        }
+    };
+    tick();
+    host.onMessageBox = nullptr;
+    EXPECT_TRUE(w->closing());
+    EXPECT_EQ(host.messages().size(), 1u);
+    EXPECT_LE(host.monotonicUs() - closedAtUs, 1000000) << "within a second of the message";
+    EXPECT_FALSE(sim->isOpen());
+}
+
+} // namespace
