@@ -43,6 +43,7 @@ void DeviceLink::writePacket(std::int16_t command)
     if (m_state.deviceStatus != kUsbSuccess) {
         m_host.messageBox(QStringLiteral("Error finding TLX2B device. Aborting application."),
                           QString(), MsgButtons::Ok, MsgIcon::Critical);
+        if (m_beforeFatalEnd) m_beforeFatalEnd();
         m_host.endProgram(kExitFatal);
     }
 }

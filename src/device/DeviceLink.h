@@ -42,6 +42,9 @@ public:
     // While abandoned() says so, an acknowledged send gives up at once without its messages:
     // the program is ending and the user must not wait for an instrument that does not answer.
     void setAbandoned(std::function<bool()> abandoned) { m_abandoned = std::move(abandoned); }
+    // Runs when a failed write (the instrument unplugged) is about to end the program, after its
+    // message: the user's settings are saved first.
+    void setBeforeFatalEnd(std::function<void()> save) { m_beforeFatalEnd = std::move(save); }
     // Closes the open device (nothing when none is open) and forgets its handle.
     void closeDevice();
 
@@ -62,6 +65,7 @@ private:
     Host& m_host;
     LinkState& m_state;
     std::function<bool()> m_abandoned;
+    std::function<void()> m_beforeFatalEnd;
 };
 
 } // namespace kamre

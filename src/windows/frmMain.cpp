@@ -74,6 +74,12 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
 {
     setObjectName(QStringLiteral("frmMain"));
     m_link.setAbandoned([this] { return m_closing; });
+    // An instrument unplugged while the program runs ends it at the next write; the set-up the
+    // user made is saved first, as at every end (nothing of the user's exists before the
+    // start-up has finished).
+    m_link.setBeforeFatalEnd([this] {
+        if (st.displayReady && !m_closing) saveconfigsmon(st.autoSetupFile);
+    });
     setWindowTitle(QStringLiteral("Orlix - KAMRE  V1.6"));
 
     buildMenus();

@@ -170,4 +170,26 @@ TEST_F(StartUp, ExitClosesTheDeviceAndWritesTheSetUp)
     EXPECT_EQ(w->mnuExit->shortcut(), QKeySequence("Ctrl+X"));
 }
 
+// The instrument unplugged while running: the failed write ends the program as it must, but the
+// user's set-up is saved first.
+TEST_F(StartUp, UnplugSavesTheSetUpBeforeTheEnd)
+{
+    startUp();
+    const QString file = QDir::fromNativeSeparators(st->autoSetupFile);
+    QFile::remove(file);
+    w->ch1vdiv->setCurrentIndex(4); // "20mV": a change since the start
+    tick();                         // RUN
+    sim->faults.failWrite = true;
+    try {
+        for (int i = 0; i < 5; ++i) tick();
+        FAIL() << "the failed write did not end the program";
+    } catch (const ProgramEnded& e) {
+        EXPECT_NE(e.status, 0);
+    }
+    EXPECT_EQ(host.messageTexts().back(), "Error finding TLX2B device. Aborting application.");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    EXPECT_TRUE(f.readAll().contains("ch1vdiv\t 4 \r\n"));
+}
+
 } // namespace
