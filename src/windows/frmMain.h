@@ -375,6 +375,8 @@ private:
     // The next block request after a block or a failed poll of channel.
     void restartBlock(std::int16_t channel);
     void pointReadFailed();
+    // A block of channel that did not arrive whole, or did not arrive at all.
+    void blockFailed(std::int16_t channel);
     // Space on widget presses RUN or STOP.
     void hookRunStopKey(QWidget* widget);
     // Sends a block request for channel with the averaging and speed check boxes; the byte

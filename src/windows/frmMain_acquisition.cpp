@@ -351,6 +351,14 @@ void frmMain::sdisplay1ghzt()
     makemeasurement();
 }
 
+void frmMain::blockFailed(std::int16_t channel)
+{
+    int& failures = m_blockFailures[channel == 1 ? 0 : 1];
+    if (failures < kBlockFailuresShown) ++failures;
+    if (failures >= kBlockFailuresShown)
+        setStatus(channel == 1 ? kNoBlockCH1 : kNoBlockCH2, 255, 192, 192);
+}
+
 // A point that did not come back ends the sweep, which the next tick starts again; when that goes
 // on, the status says so.
 void frmMain::pointReadFailed()
@@ -378,6 +386,8 @@ void frmMain::sdisplaych(std::int16_t channel)
             st.rxPrevCount = static_cast<std::int32_t>(q);
             if (q >= 2) return;
             if (q > 0) m_link.readBytes(st.rxBuffer.data(), q);
+            // Nothing came for a whole tick: a block that failed, shown once it goes on.
+            blockFailed(channel);
         }
         restartBlock(channel);
         return;
@@ -389,10 +399,7 @@ void frmMain::sdisplaych(std::int16_t channel)
     // comes next, so that one failing channel does not stop the other. A failure that goes on
     // is shown in the status.
     if (st.deviceStatus != kUsbSuccess || got != blockBytes) {
-        int& failures = m_blockFailures[channel == 1 ? 0 : 1];
-        if (failures < kBlockFailuresShown) ++failures;
-        if (failures >= kBlockFailuresShown)
-            setStatus(channel == 1 ? kNoBlockCH1 : kNoBlockCH2, 255, 192, 192);
+        blockFailed(channel);
         if (channel == 1 && ch2enable->isChecked()) st.scopeState = scopestate::scopech2f;
         if (channel == 2 && ch1enable->isChecked()) st.scopeState = scopestate::scopech1f;
         restartBlock(channel);
