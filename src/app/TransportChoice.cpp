@@ -79,12 +79,18 @@ TransportChoice::TransportChoice(const TransportOptions& options, Host& host)
         sim::SimConfig config;
         config.flashFile = sim::SimConfig::defaultFlashFile(); // a calibration survives a restart
         m_impl->base = std::make_unique<sim::SimInstrument>(*m_impl->clock, config);
+        m_description = QStringLiteral("simulated instrument");
     } else {
         std::string error;
         auto vendor = VendorTransport::load(options.usbLibrary.toStdString(), &error);
+        m_description = QStringLiteral("vendor library ") +
+                        (options.usbLibrary.isEmpty()
+                             ? QString::fromLatin1(VendorTransport::defaultLibraryName())
+                             : options.usbLibrary);
         if (vendor) {
             m_impl->base = std::move(vendor);
         } else {
+            m_description += QStringLiteral(" (not loaded)");
             m_loadError = QString::fromStdString(error) +
                           QStringLiteral("\n\nStart the program with --simulate to use the "
                                          "built-in simulated instrument.");
@@ -99,6 +105,7 @@ TransportChoice::TransportChoice(const TransportOptions& options, Host& host)
             [&host] { return host.monotonicUs() / 1000; }, &error);
         if (m_impl->trace) {
             m_top = m_impl->trace.get();
+            m_description += QStringLiteral(", protocol trace to ") + options.traceFile;
             // Told once, after the USB call that failed to be traced has returned: the program
             // goes on without its trace.
             m_impl->trace->setWriteFailure([&host](const std::string& what) {

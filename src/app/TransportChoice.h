@@ -24,12 +24,17 @@ public:
     Transport& transport() { return *m_top; }
     // Why the vendor library could not be used; empty when it loaded or is not used.
     const QString& loadError() const { return m_loadError; }
+    // What the program talks to, for the user: "simulated instrument", or "vendor library "
+    // and the name or path it is loaded by ("(not loaded)" after it when it failed), then
+    // ", protocol trace to " and the file while the trace is written.
+    const QString& description() const { return m_description; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     Transport* m_top = nullptr;
     QString m_loadError;
+    QString m_description;
 };
 
 } // namespace kamre

@@ -75,6 +75,7 @@ int main(int argc, char** argv)
 
     static kamre::InstrumentState state; // one record for the whole run
     kamre::frmMain window(state, transport.transport(), host);
+    window.setTransportDescription(transport.description());
     host.setDialogParent(&window);
     if (!transport.loadError().isEmpty())
         host.messageBox(transport.loadError(), QStringLiteral("kamre"), kamre::MsgButtons::Ok,

@@ -1,4 +1,4 @@
-// Snapshot names, canvas and bitmap files.
+// Snapshot names, canvas and image files.
 #include "display/Snapshot.h"
 
 #include "files/WholeFile.h"
@@ -40,14 +40,20 @@ QString withTrailingSeparator(const QString& folder)
     return folder + QDir::separator();
 }
 
-QString saveBitmap(const QImage& image, const QString& fileName)
+ImageFormat imageFormatOf(const QString& fileName)
+{
+    return fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive) ? ImageFormat::Png
+                                                                          : ImageFormat::Bmp;
+}
+
+QString saveImage(const QImage& image, const QString& fileName, ImageFormat format)
 {
     // Encoded in memory first, so that every byte the file gets can be checked as written.
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "bmp");
+        QImageWriter writer(&buffer, format == ImageFormat::Png ? "png" : "bmp");
         if (!writer.write(image)) {
             const QString error = writer.errorString();
             return error.isEmpty() ? QStringLiteral("Unknown error") : error;

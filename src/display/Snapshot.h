@@ -1,5 +1,5 @@
 // Screen snapshots without the window: the file name from the date and time, the canvas copied
-// from the screen picture, its colour inversion, and writing it as a Windows bitmap file.
+// from the screen picture, its colour inversion, and writing it as a Windows bitmap or PNG file.
 #pragma once
 
 #include <QDateTime>
@@ -23,9 +23,21 @@ void invertColors(QImage& image);
 // '/' counts as one everywhere).
 QString withTrailingSeparator(const QString& folder);
 
-// Writes image as a Windows bitmap (BMP) file, whole or not at all: an existing file is
-// replaced only once the new one is complete. Returns an empty text on success, otherwise the
-// system's description of what failed.
-QString saveBitmap(const QImage& image, const QString& fileName);
+enum class ImageFormat { Bmp, Png };
+
+// The format a snapshot file takes from its name: PNG for a name ending in ".png" (any case),
+// a Windows bitmap for every other name.
+ImageFormat imageFormatOf(const QString& fileName);
+
+// Writes image in format, whole or not at all: an existing file is replaced only once the new
+// one is complete. Returns an empty text on success, otherwise the system's description of
+// what failed.
+QString saveImage(const QImage& image, const QString& fileName, ImageFormat format);
+
+// saveImage as a Windows bitmap (BMP) file.
+inline QString saveBitmap(const QImage& image, const QString& fileName)
+{
+    return saveImage(image, fileName, ImageFormat::Bmp);
+}
 
 } // namespace kamre

@@ -2,12 +2,14 @@
 #include "host/QtHost.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTime>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +146,11 @@ QString QtHost::saveFileName(const QString& caption, const QString& dir, const Q
 QString QtHost::browseFolder(const QString& caption, const QString& dir)
 {
     return QFileDialog::getExistingDirectory(m_parent, caption, dir);
+}
+
+bool QtHost::openDocument(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void QtHost::endProgram(int status)

@@ -39,6 +39,7 @@ public:
     QString saveFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString browseFolder(const QString& caption, const QString& dir) override;
+    bool openDocument(const QString& path) override;
     [[noreturn]] void endProgram(int status) override;
 
 private:

@@ -14,7 +14,8 @@
 //   frmMain_measure.cpp      Measurement and the results panel
 //   frmMain_calibration.cpp  the linearity calibration's step
 //   frmMain_export.cpp       File > ExportData
-//   frmMain_snapshot.cpp     the Snapshot button: the screen saved as a bitmap file
+//   frmMain_snapshot.cpp     the Snapshot button: the screen saved as a bitmap or PNG file
+//   frmMain_help.cpp         Help (the user guide) and About
 #pragma once
 
 #include "device/DeviceLink.h"
@@ -28,6 +29,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -107,8 +109,22 @@ public:
 
     // ---- menus (frmMain_menus.cpp) ----
     void MenuExit_Click();
-    void MenuAbout_Click() {}
-    void MenuHelp_Click() {}
+
+    // ---- help and about (frmMain_help.cpp) ----
+    // Help: opens the user guide, docs/user-guide.md beside the executable; a message names
+    // the path when it is missing or no viewer could open it.
+    void MenuHelp_Click();
+    // About: the program's name and version, the Qt version, the transport in use and the
+    // instrument's hardware and firmware IDs once they have been read.
+    void MenuAbout_Click();
+    // What the program talks to, as About shows it ("simulated instrument", "vendor library
+    // libSiUSBXp.so", ...); set once by the program at start.
+    void setTransportDescription(const QString& description)
+    {
+        m_transportDescription = description;
+    }
+    // The instrument's ID words, as the calibration window read them from its flash.
+    void setInstrumentIds(quint16 hardware, quint16 firmware);
 
     // ---- data export (frmMain_export.cpp) ----
     // File > ExportData: the waveforms on screen and the results shown, as a CSV file.
@@ -408,6 +424,15 @@ private:
     bool syncHposTab();
 
     frmSettings* m_settings = nullptr; // a child of this window
+
+    // ---- help and about ----
+    QString m_transportDescription;
+    // The instrument's ID words; known once the calibration window has read them.
+    struct InstrumentIds {
+        quint16 hardware;
+        quint16 firmware;
+    };
+    std::optional<InstrumentIds> m_instrumentIds;
 
     InstrumentState& st;
     Transport& m_transport;

@@ -1,5 +1,6 @@
 // The Display group's "Snapshot" button: the screen picture, inverted on request, saved as a
-// bitmap file in the snapshot folder or under a name chosen in the save dialog.
+// bitmap file in the snapshot folder, or under a name chosen in the save dialog: a PNG file
+// when that name ends in ".png", a bitmap otherwise.
 #include "windows/frmMain.h"
 
 #include "display/Snapshot.h"
@@ -13,7 +14,8 @@ namespace kamre {
 QPushButton* frmMain::buildSnapshotButton()
 {
     Command1 = named(new QPushButton(QStringLiteral("Snapshot")), QStringLiteral("Command1"),
-                     tr("Save the screen as a bitmap file"));
+                     tr("Save the screen as a bitmap file (or PNG, when the settings ask for "
+                        "the save dialog)"));
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     return Command1;
 }
@@ -30,11 +32,13 @@ void frmMain::Command1_Click()
         st.snapshotpath = withTrailingSeparator(st.snapshotpath);
         file = st.snapshotpath + name;
     } else {
-        file = m_host.saveFileName(QStringLiteral("Save Snapshot"), name,
-                                   QStringLiteral("Bitmap (*.bmp);;All Files (*)"));
+        file =
+            m_host.saveFileName(QStringLiteral("Save Snapshot"), name,
+                                QStringLiteral("Bitmap (*.bmp);;PNG image (*.png);;All Files (*)"));
         if (file.isEmpty()) return; // cancelled: nothing saved, nothing shown
     }
-    const QString error = saveBitmap(Picture2, file);
+    // The folder's names end in ".bmp"; a name chosen in the dialog says its format.
+    const QString error = saveImage(Picture2, file, imageFormatOf(file));
     if (!error.isEmpty()) {
         m_host.messageBox(QStringLiteral("Snapshot wasn't saved!\nError: ") + error, QString(),
                           MsgButtons::Ok, MsgIcon::Critical);

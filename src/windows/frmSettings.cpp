@@ -103,9 +103,9 @@ QWidget* frmSettings::buildSnapshotPage()
     chkSnapshotInvert =
         checkBox(QStringLiteral("chkSnapshotInvert"), QStringLiteral("Invert Colors"),
                  tr("Save snapshots with inverted colours"));
-    chkSnapshotDialog =
-        checkBox(QStringLiteral("chkSnapshotDialog"), QStringLiteral("Always show Save-Dialog"),
-                 tr("Ask for the file of every snapshot instead of using the folder"));
+    chkSnapshotDialog = checkBox(
+        QStringLiteral("chkSnapshotDialog"), QStringLiteral("Always show Save-Dialog"),
+        tr("Ask for the file of every snapshot (bitmap or PNG) instead of using the folder"));
     auto* g = new QGridLayout(page);
     g->addWidget(buddy(QStringLiteral("Snapshot Path:"), txtSnapshotpath), 0, 0);
     g->addWidget(txtSnapshotpath, 0, 1);

@@ -65,6 +65,52 @@ TEST(TransportChoice, SharedLibrarySimulatorAndTrace)
     EXPECT_TRUE(f.readAll().contains(" ms count -> 0 n=1"));
 }
 
+// What About tells the user about the transport in use.
+TEST(TransportChoice, DescriptionNamesWhatTheProgramTalksTo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("KAMRE_SIM_FLASH", "none");
+    const QString simusb = QStringLiteral(KAMRE_SIMUSB_PATH);
+    const QString trace = dir.filePath("t.log");
+    const struct {
+        bool simulate;
+        QString library;
+        QString traceFile;
+        QString description;
+    } cases[] = {
+        {true, {}, {}, "simulated instrument"},
+        {true, {}, trace, "simulated instrument, protocol trace to " + trace},
+        {false, simusb, {}, "vendor library " + simusb},
+        {false, simusb, trace, "vendor library " + simusb + ", protocol trace to " + trace},
+        {false,
+         "/nonexistent/libSiUSBXp.so",
+         {},
+         "vendor library /nonexistent/libSiUSBXp.so (not loaded)"},
+        // A trace that cannot be opened is not named.
+        {true, {}, dir.filePath("no/such/folder/t.log"), "simulated instrument"},
+    };
+    for (const auto& c : cases) {
+        test::TestHost host;
+        TransportOptions o;
+        o.simulate = c.simulate;
+        o.usbLibrary = c.library;
+        o.traceFile = c.traceFile;
+        TransportChoice choice(o, host);
+        EXPECT_EQ(choice.description(), c.description) << c.description.toStdString();
+    }
+}
+
+TEST(TransportChoice, DescriptionOfTheLibraryByItsPlatformName)
+{
+    test::TestHost host;
+    TransportChoice choice(TransportOptions{}, host);
+    const QString name = "vendor library libSiUSBXp.so";
+    // Loaded or not, depending on the machine.
+    EXPECT_TRUE(choice.description() == name || choice.description() == name + " (not loaded)")
+        << choice.description().toStdString();
+}
+
 #ifdef __linux__
 // A trace on a full disk: the instrument is still reached; the user is told once, after the
 // call, and the program goes on.

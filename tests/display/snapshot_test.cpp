@@ -129,6 +129,45 @@ TEST(SnapshotBitmap, WrittenAsAWindowsBitmapOfTheImage)
     EXPECT_EQ(differ, 0);
 }
 
+TEST(SnapshotFormat, PngOnlyForANameEndingInPng)
+{
+    const std::pair<const char*, ImageFormat> cases[] = {
+        {"/shots/a.png", ImageFormat::Png},      {"/shots/a.PNG", ImageFormat::Png},
+        {"/shots/a.Png", ImageFormat::Png},      {"/shots/a.bmp", ImageFormat::Bmp},
+        {"/shots/a", ImageFormat::Bmp},          {"/shots/a.png.bmp", ImageFormat::Bmp},
+        {"/shots/apng", ImageFormat::Bmp},       {"/shots/a.png/b", ImageFormat::Bmp},
+        {"261218_100507.bmp", ImageFormat::Bmp},
+    };
+    for (const auto& [name, format] : cases)
+        EXPECT_EQ(imageFormatOf(QString::fromLatin1(name)), format) << name;
+}
+
+TEST(SnapshotPng, WrittenAsAPngThatReadsBackAsThePicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("shot.png"));
+    const QImage image = pattern(704, 576);
+    ASSERT_EQ(saveImage(image, file, ImageFormat::Png), QString());
+
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    // The PNG signature, then the IHDR chunk: width and height big-endian.
+    ASSERT_GE(bytes.size(), 24);
+    EXPECT_EQ(bytes.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(bytes.mid(12, 4), "IHDR");
+    EXPECT_EQ(bytes.mid(16, 8), QByteArray("\0\0\x02\xc0\0\0\x02\x40", 8)); // 704, 576
+
+    const QImage back(file, "PNG");
+    ASSERT_EQ(back.size(), QSize(704, 576));
+    int differ = 0;
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 704; ++x)
+            if ((back.pixel(x, y) & 0xFFFFFFu) != (image.pixel(x, y) & 0xFFFFFFu)) ++differ;
+    EXPECT_EQ(differ, 0);
+}
+
 TEST(SnapshotBitmap, AFolderThatDoesNotExistIsReportedAndNothingIsWritten)
 {
     QTemporaryDir dir;
@@ -139,34 +178,53 @@ TEST(SnapshotBitmap, AFolderThatDoesNotExistIsReportedAndNothingIsWritten)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
-// A file-size limit in a child process makes the disk "fill" part-way through the write.
-TEST(SnapshotBitmap, AWriteCutShortLeavesTheOldFileWhole)
+// A picture that does not compress: PNG takes about as many bytes as a bitmap.
+QImage noise(int w, int h)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("shot.bmp"));
-    const QByteArray old(5000, 'x');
-    {
+    QImage image(w, h, QImage::Format_RGB32);
+    std::uint32_t r = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            r = r * 1664525u + 1013904223u;
+            image.setPixel(x, y, r >> 8);
+        }
+    return image;
+}
+
+// A file-size limit in a child process makes the disk "fill" part-way through the write.
+TEST(SnapshotFile, AWriteCutShortLeavesTheOldFileWhole)
+{
+    for (const ImageFormat format : {ImageFormat::Bmp, ImageFormat::Png}) {
+        QTemporaryDir dir;
+        const QString name = format == ImageFormat::Png ? "shot.png" : "shot.bmp";
+        const QString file = dir.filePath(name);
+        const QByteArray old(5000, 'x');
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(old), old.size());
+        }
+        const QImage image = noise(704, 576); // about 1.2 MB in either format
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{100000, 100000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            _exit(saveImage(image, file, format).isEmpty() ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3) << "the cut write was reported as saved";
         QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(old), old.size());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{name});
+        // Without the limit the same picture takes more than the limit allowed.
+        ASSERT_EQ(saveImage(image, file, format), QString());
+        EXPECT_GT(QFileInfo(file).size(), 100000);
     }
-    const QImage image = pattern(704, 576); // about 1.2 MB as a bitmap
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100000, 100000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(saveBitmap(image, file).isEmpty() ? 0 : 3);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "the cut write was reported as saved";
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"shot.bmp"});
 }
 
 } // namespace

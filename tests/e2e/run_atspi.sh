@@ -123,7 +123,11 @@ QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$exe" --simulate >"$work/
 pid=$!
 
 # In the background and waited for, so that a signal to this shell is handled at once.
-timeout -k 5 95 "$PY" "$here/atspi_check.py" --pid "$pid" --timeout 30 --budget 85 &
+# KAMRE_ATSPI_DRIVER runs another script against the program in the same setting (the soak run
+# in bench/ does), for KAMRE_ATSPI_BUDGET seconds.
+driver=${KAMRE_ATSPI_DRIVER:-$here/atspi_check.py}
+budget=${KAMRE_ATSPI_BUDGET:-85}
+timeout -k 5 $((budget + 10)) "$PY" "$driver" --pid "$pid" --timeout 30 --budget "$budget" &
 checker=$!
 set +e
 wait "$checker"

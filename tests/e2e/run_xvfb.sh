@@ -24,6 +24,8 @@ IM=/usr/bin/convert-im6.q16
 [ -x "$IM" ] || IM=convert
 
 setup="$APPDATA/orlix/ConfigsQM7TA.TXT"
+# shellcheck source=main_window.sh
+. "$(dirname "$0")/main_window.sh"
 pid=""
 
 fail() {
@@ -37,14 +39,7 @@ fail() {
 start() {
   "$exe" --simulate "$@" >"$work/out.log" 2>&1 &
   pid=$!
-  win=""
-  for _ in $(seq 1 100); do
-    win=$(xdotool search --onlyvisible --name "Orlix - KAMRE" 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.2
-  done
-  [ -n "$win" ] || fail "no main window"
+  wait_main_window
 }
 
 # Waits until the program has ended (at most 10 s) and expects exit status 0.

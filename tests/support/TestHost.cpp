@@ -93,6 +93,12 @@ QString TestHost::browseFolder(const QString& caption, const QString& dir)
     return nextFileName(DialogKind::Folder, caption, dir, {});
 }
 
+bool TestHost::openDocument(const QString& path)
+{
+    m_openedDocuments << path;
+    return m_openDocumentResult;
+}
+
 void TestHost::endProgram(int status)
 {
     throw ProgramEnded{status};

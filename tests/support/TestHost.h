@@ -56,6 +56,8 @@ public:
     QString saveFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString browseFolder(const QString& caption, const QString& dir) override;
+    // Records the path; answers as setOpenDocumentResult says (true unless told otherwise).
+    bool openDocument(const QString& path) override;
     [[noreturn]] void endProgram(int status) override;
 
     // sim::Clock: the simulated instrument runs on the same virtual time.
@@ -74,6 +76,7 @@ public:
     void setEnvironment(const QString& name, std::optional<QString> value);
     void setProgramFolder(const QString& folder) { m_programFolder = folder; }
     void setUserConfigFolder(const QString& folder) { m_userConfigFolder = folder; }
+    void setOpenDocumentResult(bool opened) { m_openDocumentResult = opened; }
 
     // Called by every processEvents, so that a test can press a button in the middle of work.
     std::function<void()> onProcessEvents;
@@ -85,6 +88,8 @@ public:
     void clearMessages() { m_messages.clear(); }
     // Every file and folder dialog shown, in order.
     const std::vector<ShownDialog>& dialogs() const { return m_dialogs; }
+    // Every document asked to be opened, in order.
+    const QStringList& openedDocuments() const { return m_openedDocuments; }
     // Total virtual time slept, in milliseconds.
     std::int64_t sleptMs() const { return m_sleptUs / 1000; }
     int processEventsCalls() const { return m_processEventsCalls; }
@@ -104,6 +109,8 @@ private:
     std::vector<ShownMessage> m_messages;
     std::vector<ShownDialog> m_dialogs;
     int m_processEventsCalls = 0;
+    QStringList m_openedDocuments;
+    bool m_openDocumentResult = true;
 };
 
 } // namespace kamre::test

@@ -2,12 +2,19 @@
 // whose text does not say what they are have human names, every list and text box has a buddy.
 #include "MainWindowFixture.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTabBar>
 
 #include "widgets/ThumbWheel.h"
+#include "windows/frmSettings.h"
 
 using namespace kamre;
 using kamre::test::MainWindowFixture;
@@ -73,6 +80,53 @@ TEST_F(Accessibility, EveryListAndTextBoxHasABuddy)
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(buddyOf(w->cmbMeas[std::size_t(i)])->text(), QString::number(i + 1));
+}
+
+// The controls a user works under window, each named by its objectName (or its text when it has
+// none) when it lacks a tooltip or its tooltip only repeats its name or caption. A part of a
+// control (a tab bar's scroll button, a list's text box, the menu bar's overflow button) is covered
+// by the control or is the toolkit's own.
+QStringList controlsWithoutTooltip(const QWidget* window)
+{
+    const auto isControl = [](const QWidget* c) {
+        return qobject_cast<const QAbstractButton*>(c) || qobject_cast<const QComboBox*>(c) ||
+               qobject_cast<const QLineEdit*>(c) || qobject_cast<const QSlider*>(c) ||
+               qobject_cast<const QTabBar*>(c) || qobject_cast<const ThumbWheel*>(c);
+    };
+    QStringList missing;
+    for (const QWidget* c : window->findChildren<QWidget*>()) {
+        const QWidget* parent = c->parentWidget();
+        if (!isControl(c) ||
+            (parent && (isControl(parent) || qobject_cast<const QMenuBar*>(parent))))
+            continue;
+        const auto* button = qobject_cast<const QAbstractButton*>(c);
+        // A tooltip that repeats the control's name or caption says nothing more.
+        const QString tip = c->toolTip().trimmed();
+        if (!tip.isEmpty() && tip != c->objectName() && (!button || tip != button->text()))
+            continue;
+        missing << (c->objectName().isEmpty() && button ? button->text() : c->objectName());
+    }
+    return missing;
+}
+
+TEST_F(Accessibility, EveryControlSaysWhatItDoes)
+{
+    startUp();
+    w->mnuSettings->trigger();
+    ASSERT_NE(w->settingsDialog(), nullptr);
+    const QWidget* windows[] = {w.get(), w->settingsDialog()};
+    for (const QWidget* window : windows) {
+        // The walk reaches the kinds of controls the window has.
+        EXPECT_FALSE(window->findChildren<QCheckBox*>().isEmpty());
+        EXPECT_FALSE(window->findChildren<QSlider*>().isEmpty() &&
+                     window->findChildren<ThumbWheel*>().isEmpty());
+        const QStringList missing = controlsWithoutTooltip(window);
+        EXPECT_TRUE(missing.isEmpty())
+            << window->objectName().toStdString() << ": " << missing.join(", ").toStdString();
+    }
+    // The tab strips' tabs keep the strip's tooltip; a shown control never ends up bare.
+    EXPECT_FALSE(w->TabStrip2->toolTip().isEmpty());
+    EXPECT_FALSE(w->TabStrip3->toolTip().isEmpty());
 }
 
 TEST_F(Accessibility, TriggerLevelReadoutHasItsCaption)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QImageReader>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -159,6 +160,47 @@ TEST_F(Snapshot, TheSaveDialogWritesTheChosenFileWithoutAMessage)
     const QImage saved = readBack(chosen);
     ASSERT_EQ(saved.size(), QSize(704, 576));
     EXPECT_EQ(differing(saved, w->Picture1->image(), [](QRgb c) { return c; }), 0);
+}
+
+// The dialog offers PNG beside the bitmap; the chosen name's ending decides the format.
+TEST_F(Snapshot, TheSaveDialogWritesPngForANameEndingInPng)
+{
+    st->snapshotdialog = 1;
+    const struct {
+        const char* name;
+        const char* format; // as the file's own bytes say
+    } cases[] = {
+        {"chosen.png", "png"},
+        {"CHOSEN.PNG", "png"},
+        {"chosen.bmp", "bmp"},
+        {"chosen", "bmp"},
+    };
+    for (const auto& c : cases) {
+        host.clearMessages();
+        const QString chosen = inDir(QString::fromLatin1(c.name));
+        host.queueFileName(chosen);
+        w->Command1->click();
+        EXPECT_EQ(host.dialogs().back().filter, "Bitmap (*.bmp);;PNG image (*.png);;All Files (*)");
+        EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+        QImageReader reader(chosen);
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), c.format) << c.name;
+        const QImage saved = reader.read();
+        ASSERT_EQ(saved.size(), QSize(704, 576)) << c.name;
+        EXPECT_EQ(differing(saved, w->Picture1->image(), [](QRgb c) { return c; }), 0) << c.name;
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+}
+
+TEST_F(Snapshot, APngThatCannotBeWrittenIsReported)
+{
+    st->snapshotdialog = 1;
+    host.queueFileName(QStringLiteral("/nonexistent-kamre-program/chosen.png"));
+    w->Command1->click();
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_TRUE(host.messages()[0].text.startsWith("Snapshot wasn't saved!\nError: "));
+    EXPECT_EQ(host.messages()[0].icon, MsgIcon::Critical);
+    EXPECT_FALSE(QFileInfo::exists("/nonexistent-kamre-program"));
 }
 
 TEST_F(Snapshot, CancellingTheSaveDialogWritesNothingAndShowsNothing)
