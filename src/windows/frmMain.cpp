@@ -64,16 +64,6 @@ QComboBox* makeDeviceCombo()
 
 constexpr int kExitFatal = 1;
 
-// Selects the entry as a user would: the list's handler runs also when it showed that entry
-// already (the list signals only a change).
-template <typename Handler> void selectEntry(QComboBox* list, int index, Handler handler)
-{
-    if (list->currentIndex() != index)
-        list->setCurrentIndex(index);
-    else
-        handler();
-}
-
 } // namespace
 
 frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidget* parent)

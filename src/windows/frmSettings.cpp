@@ -45,11 +45,6 @@ void showColor(QFrame* f, std::uint32_t color)
     f->setPalette(pal);
 }
 
-QString indexed(const char* name, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
-}
-
 } // namespace
 
 frmSettings::frmSettings(frmMain& main)
