@@ -120,50 +120,57 @@ QPushButton* frmcalibration::button(const QString& name, const QString& caption,
     return named(new QPushButton(caption), name, tip, spoken);
 }
 
+QPushButton* frmcalibration::setupButton(const char* name, const char* caption,
+                                         const QString& calibration)
+{
+    return button(QString::fromLatin1(name), QString::fromLatin1(caption),
+                  tr("Set the front panel up for the %1").arg(calibration),
+                  tr("Set up the %1").arg(calibration));
+}
+
+void frmcalibration::addWordRow(QGridLayout* g, int r, const char* caption, CalField ch1,
+                                CalField ch2, const char* headSuffix, const QString& tip)
+{
+    const QString range = QString::fromLatin1(caption).mid(1);
+    g->addWidget(new QLabel(QString::fromLatin1(caption)), r, 0);
+    const CalField fields[] = {ch1, ch2};
+    for (int c = 0; c < 2; ++c) {
+        const QString channel = QStringLiteral("CH%1").arg(c + 1);
+        QLineEdit* box = wordBox(fields[c], tip.arg(channel, range));
+        g->addWidget(buddy(channel + QString::fromLatin1(headSuffix), box), r, 1 + 2 * c);
+        g->addWidget(box, r, 2 + 2 * c);
+    }
+}
+
+void frmcalibration::addButtonRow(QGridLayout* g, int r, QPushButton* under1, QPushButton* under2)
+{
+    g->addWidget(under1, r, 1, 1, 2);
+    g->addWidget(under2, r, 3, 1, 2);
+}
+
 QGroupBox* frmcalibration::buildOffsetFrame()
 {
     auto* frame =
         named(new QGroupBox(QStringLiteral("Vertical Offset")), QStringLiteral("fraCalOffset"));
     auto* g = new QGridLayout(frame);
-    cmdsetforcall = button(QStringLiteral("cmdsetforcall"), QStringLiteral("Set for CalL"),
-                           tr("Set the front panel up for the offset calibration at 200 mV/div"),
-                           tr("Set up the offset calibration at 200mV/div"));
+    cmdsetforcall =
+        setupButton("cmdsetforcall", "Set for CalL", tr("offset calibration at 200mV/div"));
     cmdcaoffsetl = button(QStringLiteral("cmdcaoffsetl"), QStringLiteral("Cal. OffsetL"),
                           tr("Compute both channels' offset words at 200 mV/div from the mean"),
                           tr("Calibrate the offsets at 200mV/div"));
-    cmdsetforcalh = button(QStringLiteral("cmdsetforcalh"), QStringLiteral("Set for CalH"),
-                           tr("Set the front panel up for the offset calibration at 50 mV/div"),
-                           tr("Set up the offset calibration at 50mV/div"));
+    cmdsetforcalh =
+        setupButton("cmdsetforcalh", "Set for CalH", tr("offset calibration at 50mV/div"));
     cmdcaoffseth = button(QStringLiteral("cmdcaoffseth"), QStringLiteral("Cal. OffsetH"),
                           tr("Compute both channels' offset words at 50 mV/div from the mean"),
                           tr("Calibrate the offsets at 50mV/div"));
+    const QString tip = tr("%1 offset word at %2, 2048 is none");
     g->addWidget(new QLabel(QStringLiteral("SCALE")), 0, 1, 1, 4, Qt::AlignCenter);
-    const struct {
-        const char* row;
-        std::size_t ch1, ch2;
-        QPushButton *setup, *calibrate;
-    } rows[] = {{"@200mV/div", CalOffsetCH1Low, CalOffsetCH2Low, cmdsetforcall, cmdcaoffsetl},
-                {"@50mV/div", CalOffsetCH1High, CalOffsetCH2High, cmdsetforcalh, cmdcaoffseth}};
-    int r = 1;
-    for (const auto& row : rows) {
-        const QString range = QString::fromLatin1(row.row).mid(1);
-        g->addWidget(new QLabel(QString::fromLatin1(row.row)), r, 0);
-        g->addWidget(buddy(QStringLiteral("CH1 "), wordBox(row.ch1, tr("CH1 offset word at %1, "
-                                                                       "2048 is none")
-                                                                        .arg(range))),
-                     r, 1);
-        g->addWidget(cald[row.ch1], r, 2);
-        g->addWidget(buddy(QStringLiteral("CH2 "), wordBox(row.ch2, tr("CH2 offset word at %1, "
-                                                                       "2048 is none")
-                                                                        .arg(range))),
-                     r, 3);
-        g->addWidget(cald[row.ch2], r, 4);
-        g->addWidget(row.setup, r + 1, 1, 1, 2);
-        g->addWidget(row.calibrate, r + 1, 3, 1, 2);
-        r += 2;
-    }
-    g->addWidget(new QLabel(kOffsetRange), r, 0, 1, 5);
-    g->setRowStretch(r + 1, 1);
+    addWordRow(g, 1, "@200mV/div", CalOffsetCH1Low, CalOffsetCH2Low, " ", tip);
+    addButtonRow(g, 2, cmdsetforcall, cmdcaoffsetl);
+    addWordRow(g, 3, "@50mV/div", CalOffsetCH1High, CalOffsetCH2High, " ", tip);
+    addButtonRow(g, 4, cmdsetforcalh, cmdcaoffseth);
+    g->addWidget(new QLabel(kOffsetRange), 5, 0, 1, 5);
+    g->setRowStretch(6, 1);
     return frame;
 }
 
@@ -172,56 +179,35 @@ QGroupBox* frmcalibration::buildGainFrame()
     auto* frame =
         named(new QGroupBox(QStringLiteral("Vertical Gain")), QStringLiteral("fraCalGain"));
     auto* g = new QGridLayout(frame);
-    const auto setCal = [this](const char* name, const QString& what) {
-        return button(QString::fromLatin1(name), QStringLiteral("Set Cal"),
-                      tr("Set the front panel up for the %1 calibration").arg(what),
-                      tr("Set up the %1 calibration").arg(what));
-    };
     const auto calibrate = [this](const char* name, const char* caption, const QString& what) {
         return button(QString::fromLatin1(name), QString::fromLatin1(caption),
                       tr("Compute the %1 word from the measured peak-to-peak voltage").arg(what),
                       tr("Calibrate the %1").arg(what));
     };
-    cmdsetforcalgainl = setCal("cmdsetforcalgainl", tr("CH1 gain at 200mV/div"));
+    cmdsetforcalgainl =
+        setupButton("cmdsetforcalgainl", "Set Cal", tr("CH1 gain calibration at 200mV/div"));
     cmdcalgain = calibrate("cmdcalgain", "Cal GL1", tr("CH1 gain at 200mV/div"));
-    cmdsetforcalgainl2 = setCal("cmdsetforcalgainl2", tr("CH2 gain at 200mV/div"));
+    cmdsetforcalgainl2 =
+        setupButton("cmdsetforcalgainl2", "Set Cal", tr("CH2 gain calibration at 200mV/div"));
     cmdcalg2l = calibrate("cmdcalg2l", "Cal GL2", tr("CH2 gain at 200mV/div"));
-    cmdsetforcalgainh = setCal("cmdsetforcalgainh", tr("CH1 gain at 50mV/div"));
+    cmdsetforcalgainh =
+        setupButton("cmdsetforcalgainh", "Set Cal", tr("CH1 gain calibration at 50mV/div"));
     cmdcalgain1h = calibrate("cmdcalgain1h", "Cal GH1", tr("CH1 gain at 50mV/div"));
-    cmdsetforcalgainh2 = setCal("cmdsetforcalgainh2", tr("CH2 gain at 50mV/div"));
+    cmdsetforcalgainh2 =
+        setupButton("cmdsetforcalgainh2", "Set Cal", tr("CH2 gain calibration at 50mV/div"));
     cmdcalgain2h = calibrate("cmdcalgain2h", "Cal GH2", tr("CH2 gain at 50mV/div"));
 
+    // Each box with its "Set Cal" button above its calibrate button.
+    const QString tip = tr("%1 gain word at %2, 10000 is nominal");
     g->addWidget(new QLabel(QStringLiteral("SCALE")), 0, 1, 1, 4, Qt::AlignCenter);
-    const struct {
-        const char* row;
-        std::size_t ch1, ch2;
-        QPushButton *setup1, *calibrate1, *setup2, *calibrate2;
-    } rows[] = {{"@200mV/div", CalGainCH1Low, CalGainCH2Low, cmdsetforcalgainl, cmdcalgain,
-                 cmdsetforcalgainl2, cmdcalg2l},
-                {"@50mV/div", CalGainCH1High, CalGainCH2High, cmdsetforcalgainh, cmdcalgain1h,
-                 cmdsetforcalgainh2, cmdcalgain2h}};
-    int r = 1;
-    for (const auto& row : rows) {
-        const QString range = QString::fromLatin1(row.row).mid(1);
-        g->addWidget(new QLabel(QString::fromLatin1(row.row)), r, 0);
-        g->addWidget(
-            buddy(QStringLiteral("CH1"),
-                  wordBox(row.ch1, tr("CH1 gain word at %1, 10000 is nominal").arg(range))),
-            r, 1);
-        g->addWidget(cald[row.ch1], r, 2);
-        g->addWidget(
-            buddy(QStringLiteral("CH2"),
-                  wordBox(row.ch2, tr("CH2 gain word at %1, 10000 is nominal").arg(range))),
-            r, 3);
-        g->addWidget(cald[row.ch2], r, 4);
-        g->addWidget(row.setup1, r + 1, 1, 1, 2);
-        g->addWidget(row.setup2, r + 1, 3, 1, 2);
-        g->addWidget(row.calibrate1, r + 2, 1, 1, 2);
-        g->addWidget(row.calibrate2, r + 2, 3, 1, 2);
-        r += 3;
-    }
-    g->addWidget(new QLabel(kGainRange), r, 0, 1, 5);
-    g->setRowStretch(r + 1, 1);
+    addWordRow(g, 1, "@200mV/div", CalGainCH1Low, CalGainCH2Low, "", tip);
+    addButtonRow(g, 2, cmdsetforcalgainl, cmdsetforcalgainl2);
+    addButtonRow(g, 3, cmdcalgain, cmdcalg2l);
+    addWordRow(g, 4, "@50mV/div", CalGainCH1High, CalGainCH2High, "", tip);
+    addButtonRow(g, 5, cmdsetforcalgainh, cmdsetforcalgainh2);
+    addButtonRow(g, 6, cmdcalgain1h, cmdcalgain2h);
+    g->addWidget(new QLabel(kGainRange), 7, 0, 1, 5);
+    g->setRowStretch(8, 1);
     return frame;
 }
 
@@ -234,14 +220,11 @@ QGroupBox* frmcalibration::buildHorizontalFrame()
     wordBox(CalBridgeOffset, tr("Bridge offset at 8 ns: the offset is -100 ps plus this word"));
     wordBox(CalAdcDelay, tr("ADC delay word, 50 to 200, nominal 70"));
     cmdsetforcalhscale =
-        button(QStringLiteral("cmdsetforcalhscale"), QStringLiteral("Set for Cal GL"),
-               tr("Set the front panel up for the time base scale calibration at 100 ns/div"),
-               tr("Set up the time base scale calibration"));
+        setupButton("cmdsetforcalhscale", "Set for Cal GL", tr("time base scale calibration"));
     cmdcaltb = button(QStringLiteral("cmdcaltb"), QStringLiteral("Cal. time base scale"),
                       tr("Compute the time-base scale word from the measured 10 MHz frequency"));
-    cmdsetforlinearitycal = button(QStringLiteral("cmdsetforlinearitycal"),
-                                   QStringLiteral("Set for Linearity Calibration"),
-                                   tr("Set the front panel up for the linearity calibration"));
+    cmdsetforlinearitycal = setupButton("cmdsetforlinearitycal", "Set for Linearity Calibration",
+                                        tr("linearity calibration"));
     cmdcalint =
         button(QStringLiteral("cmdcalint"), QStringLiteral("Cal. Time Base Linearity"),
                tr("Start the instrument's time base linearity calibration (30 minutes or more)"));

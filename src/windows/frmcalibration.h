@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <array>
 
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -110,6 +111,14 @@ private:
     QLineEdit* wordBox(std::size_t index, const QString& tip);
     QPushButton* button(const QString& name, const QString& caption, const QString& tip,
                         const QString& spoken = {});
+    // A set-up button for the calibration it names ("CH1 gain calibration at 200mV/div").
+    QPushButton* setupButton(const char* name, const char* caption, const QString& calibration);
+    // A row of a vertical frame: its caption ("@200mV/div"), then per channel the channel head
+    // (with headSuffix) as the buddy of the channel's box. tip: %1 the channel, %2 the range.
+    void addWordRow(QGridLayout* g, int r, const char* caption, CalField ch1, CalField ch2,
+                    const char* headSuffix, const QString& tip);
+    // Two buttons of a vertical frame, under the CH1 and the CH2 column.
+    void addButtonRow(QGridLayout* g, int r, QPushButton* under1, QPushButton* under2);
 
     // Shows value in cald(index); calPending(index) takes it.
     void showWord(std::size_t index, std::int32_t value);

@@ -1098,8 +1098,7 @@ TEST_F(CalibrationWindow, BoxesAndButtonsSayWhatTheyAre)
         {cal->cmdcalgain, "cmdcalgain", "Calibrate the CH1 gain at 200mV/div"},
         {cal->cmdcalgain2h, "cmdcalgain2h", "Calibrate the CH2 gain at 50mV/div"},
         {cal->cmdsetforcalgainl2, "cmdsetforcalgainl2",
-         "Set up the CH2 gain at 200mV/div "
-         "calibration"},
+         "Set up the CH2 gain calibration at 200mV/div"},
         {cal->cmdcaoffsetl, "cmdcaoffsetl", "Calibrate the offsets at 200mV/div"},
         {cal->cmdsetforcalhscale, "cmdsetforcalhscale", "Set up the time base scale calibration"},
     };
