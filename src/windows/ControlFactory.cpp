@@ -44,6 +44,11 @@ void setBuddy(QLabel* label, QWidget* w)
         label->setAccessibleName(w->accessibleName());
 }
 
+QString indexed(const char* name, int i)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
+}
+
 QLabel* placed(QWidget* parent, const QString& name, const QString& text, int left, int top,
                int width, int height, const QString& tip)
 {

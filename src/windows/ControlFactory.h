@@ -3,11 +3,11 @@
 // not say what it is. Labels are read by their text.
 #pragma once
 
+#include <QComboBox>
 #include <QString>
 #include <QStringList>
 
 class QCheckBox;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -39,6 +39,9 @@ void setBuddy(QLabel* label, QWidget* w);
 // A label placed at a fixed spot of parent (the screen picture or the measurement panel).
 QLabel* placed(QWidget* parent, const QString& name, const QString& text, int left, int top,
                int width, int height, const QString& tip = {});
+
+// The name of one of an array of controls: indexed("cald", 4) is "cald(4)".
+QString indexed(const char* name, int i);
 
 // The texts of a table of entries that have a `text` member.
 QStringList entries(const auto& table)

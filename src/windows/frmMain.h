@@ -12,7 +12,7 @@
 //   frmMain_wheel.cpp        Adjust: the position wheel and its tabs
 //   frmMain_cursors.cpp      Cursor
 //   frmMain_measure.cpp      Measurement and the results panel
-//   frmMain_calibration.cpp  the linearity calibration's step
+//   frmMain_calibration.cpp  the linearity calibration's step and the software offset
 //   frmMain_export.cpp       File > ExportData
 //   frmMain_snapshot.cpp     the Snapshot button: the screen saved as a bitmap or PNG file
 //   frmMain_help.cpp         Help (the user guide) and About
@@ -49,6 +49,7 @@ class Host;
 class Transport;
 class ThumbWheel;
 class frmSettings;
+class frmcalibration;
 
 // cmbDevice seen as the discovery's device list.
 class ComboDeviceList : public DeviceList {
@@ -155,9 +156,19 @@ public:
     void sdisplaych(std::int16_t channel);
     void setStatus(const QString& text, int r, int g, int b, bool repaintNow = false);
 
-    // ---- calibration (frmMain_calibration.cpp) ----
+    // ---- calibration (frmMain_calibration.cpp, frmMain_menus.cpp) ----
     // One step of a running linearity calibration (state "calibrationint").
     void caldelaypstint();
+    // Calibration > Software Calibrate Offset: ticked, measures each channel's software offset
+    // from the last samples; unticked, clears both.
+    void cmdcaloofset_Click();
+    // Calibration > Edit Calibration Data: shows the calibration window without blocking; it is
+    // made on first use and loaded each time it is shown anew.
+    void editcal_Click();
+    // The calibration window, once it has been opened (null before).
+    frmcalibration* calibrationWindow() const { return m_calibration; }
+    // The instrument's hardware and firmware IDs as last read (empty before the first read).
+    const std::optional<InstrumentIds>& instrumentIds() const { return st.instrumentIds; }
 
     // ---- trace buffers and screen (frmMain_screen.cpp) ----
     void refreshCH1(std::int16_t index);
@@ -423,16 +434,11 @@ private:
     // selected tab.
     bool syncHposTab();
 
-    frmSettings* m_settings = nullptr; // a child of this window
+    frmSettings* m_settings = nullptr;       // a child of this window
+    frmcalibration* m_calibration = nullptr; // likewise
 
     // ---- help and about ----
     QString m_transportDescription;
-    // The instrument's ID words; known once the calibration window has read them.
-    struct InstrumentIds {
-        quint16 hardware;
-        quint16 firmware;
-    };
-    std::optional<InstrumentIds> m_instrumentIds;
 
     InstrumentState& st;
     Transport& m_transport;

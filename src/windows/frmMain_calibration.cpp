@@ -1,26 +1,71 @@
-// The main window's part of the linearity calibration: the timer's step while the instrument
-// sends its error bytes. The counting lives in calibration/LinearityRun.
+// The main window's part of the calibration: the linearity calibration's timer step while the
+// instrument sends its error bytes, and the menu's software offset. The counting and the
+// arithmetic live in calibration/.
 #include "windows/frmMain.h"
 
+#include "calibration/Calibrations.h"
 #include "calibration/LinearityRun.h"
+#include "host/Host.h"
 #include "state/ScopeState.h"
+#include "windows/frmcalibration.h"
+
+#include <QAction>
+#include <QLineEdit>
 
 namespace kamre {
 
 // Reads at most one error byte (waiting at most the read time-out); at the end point the run is
-// complete and acquisition stays stopped.
+// complete and acquisition stays stopped. The calibration window, when it exists, shows the
+// progress and the counters too.
 void frmMain::caldelaypstint()
 {
     if (!st.linCalActive) startLinearityRun(st);
     std::uint8_t e = 0;
     if (m_link.readBytes(&e, 1) == 1) {
-        setStatus(linearityProgressText(st.linCalPoint), 192, 255, 255);
+        const QString progress = linearityProgressText(st.linCalPoint);
+        setStatus(progress, 192, 255, 255);
         countLinearityByte(st, e);
+        if (m_calibration) {
+            m_calibration->calstatus->setText(progress);
+            m_calibration->showLinearityCounts();
+        }
     }
     if (st.linCalPoint == kLinCalEndPoint) {
         st.linCalActive = false;
-        setStatus(QStringLiteral("Calibration Completed"), 192, 255, 255, true);
+        const QString done = QStringLiteral("Calibration Completed");
+        setStatus(done, 192, 255, 255, true);
+        if (m_calibration) m_calibration->calstatus->setText(done);
         st.scopeState = scopestate::stoped;
+    }
+}
+
+void frmMain::cmdcaloofset_Click()
+{
+    if (cmdcaloofset->isChecked()) {
+        cmdcaloofset->setChecked(false);
+        st.softOffsetCH1 = 0;
+        st.softOffsetCH2 = 0;
+        return;
+    }
+    if (!st.acqRunning) {
+        m_host.messageBox(QStringLiteral("Scope not running!"), QString(), MsgButtons::Ok,
+                          MsgIcon::Warning);
+        return;
+    }
+    if (m_host.messageBox(QStringLiteral("Make sure that trigger signal is present and Sampler "
+                                         "inputs are disconnected or 0V"),
+                          QString(), MsgButtons::OkCancel) != MsgResult::Ok)
+        return;
+    cmdcaloofset->setChecked(true);
+    for (int ch = 1; ch <= 2; ++ch) {
+        const ChannelFields c = st.channel(ch);
+        if (const std::optional<std::int16_t> d = softwareOffset(c.samples))
+            c.softOffset = *d;
+        else
+            m_host.messageBox(QStringLiteral("Sampled data is out of range, make sure that "
+                                             "trigger signal is present and Sampler inputs are "
+                                             "disconnected or 0V"),
+                              QString(), MsgButtons::Ok);
     }
 }
 

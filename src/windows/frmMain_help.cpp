@@ -38,7 +38,7 @@ void frmMain::MenuHelp_Click()
 
 void frmMain::setInstrumentIds(quint16 hardware, quint16 firmware)
 {
-    m_instrumentIds = InstrumentIds{hardware, firmware};
+    st.instrumentIds = InstrumentIds{hardware, firmware};
 }
 
 void frmMain::MenuAbout_Click()
@@ -49,9 +49,9 @@ void frmMain::MenuAbout_Click()
                        "oscilloscope\n\nQt ") +
         QString::fromLatin1(qVersion()) + QStringLiteral("\nTransport: ") +
         (m_transportDescription.isEmpty() ? QStringLiteral("unknown") : m_transportDescription);
-    if (m_instrumentIds)
-        text += QStringLiteral("\nHardware ID: ") + idText(m_instrumentIds->hardware) +
-                QStringLiteral("\nFirmware ID: ") + idText(m_instrumentIds->firmware);
+    if (st.instrumentIds)
+        text += QStringLiteral("\nHardware ID: ") + idText(quint16(st.instrumentIds->hardwareId)) +
+                QStringLiteral("\nFirmware ID: ") + idText(quint16(st.instrumentIds->firmwareId));
     else
         text += QStringLiteral("\nHardware and firmware IDs: not read yet (Calibration > Edit "
                                "Calibration Data reads them)");

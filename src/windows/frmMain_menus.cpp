@@ -2,6 +2,7 @@
 #include "windows/frmMain.h"
 
 #include "windows/frmSettings.h"
+#include "windows/frmcalibration.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -40,6 +41,13 @@ void frmMain::buildMenus()
     connect(mnuHelp, &QAction::triggered, this, [this] { MenuHelp_Click(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { MenuAbout_Click(); });
     connect(mnuSettings, &QAction::triggered, this, [this] { mnusettings_Click(); });
+    connect(mnuEditCalibration, &QAction::triggered, this, [this] { editcal_Click(); });
+    // The tick is the correction's state and the handler sets it: the tick that a click on a
+    // checkable item gives is taken back first.
+    connect(cmdcaloofset, &QAction::triggered, this, [this](bool checked) {
+        cmdcaloofset->setChecked(!checked);
+        cmdcaloofset_Click();
+    });
 }
 
 void frmMain::MenuExit_Click()
@@ -51,6 +59,12 @@ void frmMain::mnusettings_Click()
 {
     if (!m_settings) m_settings = new frmSettings(*this);
     m_settings->showLoaded();
+}
+
+void frmMain::editcal_Click()
+{
+    if (!m_calibration) m_calibration = new frmcalibration(*this);
+    m_calibration->showLoaded();
 }
 
 } // namespace kamre

@@ -5,6 +5,7 @@
 #include "display/ColorValue.h"
 #include "host/Host.h"
 #include "windows/ControlFactory.h"
+#include "windows/UserAction.h"
 #include "windows/frmMain.h"
 
 #include <QCheckBox>
@@ -43,11 +44,6 @@ void showColor(QFrame* f, std::uint32_t color)
     QPalette pal = f->palette();
     pal.setColor(QPalette::Window, toQColor(color));
     f->setPalette(pal);
-}
-
-QString indexed(const char* name, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i);
 }
 
 } // namespace

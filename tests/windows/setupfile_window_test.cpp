@@ -308,8 +308,7 @@ TEST_F(SetupFiles, MenuDialogsAndShortcuts)
     EXPECT_EQ(host.dialogs()[0].kind, test::DialogKind::Open);
     EXPECT_EQ(host.dialogs()[1].caption, "Save File");
     EXPECT_EQ(host.dialogs()[1].kind, test::DialogKind::Save);
-    for (const auto& d : host.dialogs())
-        EXPECT_EQ(d.filter, "Text files (*.TXT);;All Files (*.*)");
+    for (const auto& d : host.dialogs()) EXPECT_EQ(d.filter, "Text files (*.TXT);;All Files (*.*)");
     EXPECT_TRUE(host.messages().empty());
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{});
     EXPECT_EQ(w->mnuLoadSetup->shortcut(), QKeySequence("Ctrl+L"));
