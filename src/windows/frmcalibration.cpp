@@ -365,6 +365,9 @@ void frmcalibration::showLinearityCounts()
 {
     calerorcnt->setText(QString::number(st.linCalErrors));
     calerormax->setText(QString::number(st.linCalMaxError));
+    // The progress bar: points done of the run's 8000.
+    setProgress(100.0f * float(st.linCalPoint - kLinCalFirstPoint) /
+                float(kLinCalEndPoint - kLinCalFirstPoint));
 }
 
 // ---- the record ----

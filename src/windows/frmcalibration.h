@@ -63,7 +63,8 @@ public:
     // Starts the instrument's linearity calibration; its steps are the main window's timer.
     void cmdcalint_Click();
 
-    // The linearity run's counters as they stand, into calerorcnt and calerormax.
+    // The linearity run's counters as they stand, into calerorcnt and calerormax, and its
+    // progress (points done of 8000) on the progress bar.
     void showLinearityCounts();
 
     // Whether cald(index) holds a flash word.

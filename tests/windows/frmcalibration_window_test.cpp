@@ -875,8 +875,13 @@ TEST_F(LinearityWindow, ARunCountsErrorsAndTheLargest)
     EXPECT_EQ(host.messages().size(), 2u);
     EXPECT_TRUE(commandsSinceMark().empty());
 
+    // The progress bar shows the points done of 8000.
+    for (int t = 0; t < 2000; ++t) tick();
+    EXPECT_EQ(st->linCalPoint, 4500);
+    EXPECT_EQ(cal->ProgressBar1->value(), 25);
     for (int t = 0; t < 8100 && st->scopeState == "calibrationint"; ++t) tick();
     EXPECT_EQ(st->scopeState, "stoped");
+    EXPECT_EQ(cal->ProgressBar1->value(), 100);
     // 8000 bytes: 160 times the instrument's 50-point pattern, whose errors are 2, 254 (2),
     // 3, 253 (3), 5, 251 (5), 128, 40, 216 (40), 127 and 129 (127): 11 per pattern.
     EXPECT_EQ(cal->calerorcnt->text(), "1760");
