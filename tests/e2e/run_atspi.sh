@@ -7,11 +7,15 @@ exe=${1:?usage: run_atspi.sh path/to/kamre}
 here=$(cd "$(dirname "$0")" && pwd)
 PY=/usr/bin/python3
 
+# shellcheck source=xserver.sh
+. "$here/xserver.sh"
 if [ -z "${KAMRE_ATSPI_INNER:-}" ]; then
   export KAMRE_ATSPI_INNER=1
   unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
-  exec xvfb-run -a -s "-screen 0 1366x768x24" dbus-run-session -- "$0" "$@"
+  in_xvfb dbus-run-session -- "$0" "$@"
+  exit $?
 fi
+need_display
 
 work=$(mktemp -d)
 export APPDATA="$work/appdata"

@@ -8,10 +8,14 @@
 set -euo pipefail
 exe=${1:?usage: run_xvfb.sh path/to/kamre}
 
+# shellcheck source=xserver.sh
+. "$(dirname "$0")/xserver.sh"
 if [ -z "${KAMRE_E2E_INNER:-}" ]; then
   export KAMRE_E2E_INNER=1
-  exec xvfb-run -a -s "-screen 0 1366x768x24" "$0" "$@"
+  in_xvfb "$0" "$@"
+  exit $?
 fi
+need_display
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
