@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -78,8 +79,8 @@ TEST(SetupFileSurvival, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
             .count() /
         5;
     std::mt19937 random(13);
-    std::uniform_real_distribution<double> logMicros(0.0,
-                                                     std::log(std::max(8 * saveMicros, 100.0)));
+    std::uniform_real_distribution<double> logMicros(
+        0.0, std::log(std::clamp(4 * saveMicros, 100.0, 20000.0)));
 
     constexpr int kKills = 1000;
     int oldSeen = 0, newSeen = 0, leftovers = 0;
@@ -166,8 +167,8 @@ TEST(SetupFileSurvival, AnUnwritableFolderLeavesTheOldFile)
     EXPECT_EQ(othersIn(folder, QStringLiteral("ConfigsQM7TA.TXT")), QStringList{});
 }
 
-// What stands in the set-up file's place and is no set-up is not read (a FIFO would hang, a
-// device would never end); an empty file is read, as a set-up of nothing.
+// What stands in the set-up file's place and is no set-up is neither read (a FIFO would hang,
+// a device would never end) nor written over; an empty file is read, as a set-up of nothing.
 TEST(SetupFileSurvival, OnlyARegularFileOfASetupsSizeIsRead)
 {
     QTemporaryDir dir;
@@ -186,6 +187,17 @@ TEST(SetupFileSurvival, OnlyARegularFileOfASetupsSizeIsRead)
         ASSERT_TRUE(f.resize(kMaxSetupFileBytes + 1)); // sparse: no disk is spent
     }
     EXPECT_EQ(readWholeFile(huge).status, ReadStatus::Failed);
+
+    // Nor is anything but a regular file written over, also behind a link.
+    const QString toFifo = dir.filePath(QStringLiteral("toFifo.TXT"));
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    for (const QString& target : {fifo, toFifo, dir.path()}) {
+        const WriteResult w = writeWholeFile(target, "hyst1\t 40 \r\n");
+        EXPECT_FALSE(w.written) << target.toStdString();
+        EXPECT_FALSE(w.reason.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
 
     const QString empty = dir.filePath(QStringLiteral("empty.TXT"));
     putFile(empty, {});

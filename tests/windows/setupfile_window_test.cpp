@@ -509,10 +509,11 @@ TEST_F(SetupFiles, AnyFileInThePlaceOfTheAutomaticOneIsSurvived)
              ASSERT_EQ(::mkfifo(QFile::encodeName(f).constData(), 0600), 0);
          },
          1, 0, 0, startPath},
-        {"a link to /dev/zero",
+        {"a link to a FIFO",
          [](const QString& f) {
              QDir().mkpath(QFileInfo(f).absolutePath());
-             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), f));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(f + ".fifo").constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(f + ".fifo", f));
          },
          1, 0, 0, startPath},
 #endif
@@ -526,6 +527,7 @@ TEST_F(SetupFiles, AnyFileInThePlaceOfTheAutomaticOneIsSurvived)
         host.setEnvironment(QStringLiteral("APPDATA"), data.path());
         const QString file = data.filePath("orlix/ConfigsQM7TA.TXT");
         c.make(file);
+        const bool special = QFileInfo::exists(file) && !QFileInfo(file).isFile();
         startUp();
         const QStringList expected =
             c.badLine == 0 ? QStringList{} : QStringList{kLineError + QString::number(c.badLine)};
@@ -537,6 +539,13 @@ TEST_F(SetupFiles, AnyFileInThePlaceOfTheAutomaticOneIsSurvived)
         EXPECT_TRUE(tickUntil(QStringLiteral("scopech1f")));
         w->mnuExit->trigger();
         EXPECT_FALSE(sim->isOpen());
+        // The exit writes over no folder or FIFO in the file's place, and says so.
+        if (special) {
+            EXPECT_TRUE(QFileInfo::exists(file));
+            EXPECT_FALSE(QFileInfo(file).isFile());
+            ASSERT_EQ(host.messages().size(), expected.size() + 1);
+            EXPECT_TRUE(host.messages().back().text.startsWith(kCannotKeep));
+        }
     }
 }
 
