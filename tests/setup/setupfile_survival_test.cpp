@@ -2,6 +2,8 @@
 // random moments, a disk that is full, a folder that cannot be written.
 #include "setup/SetupFile.h"
 
+#include "FileContents.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,18 +29,8 @@ namespace {
 
 #ifdef Q_OS_UNIX
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void putFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using kamre::test::fileBytes;
+using kamre::test::putFile;
 
 // A whole set-up: every key once, each with the number `value`, and a snapshot path of
 // pathLength characters (a long line makes the write long enough to be cut in the middle).
