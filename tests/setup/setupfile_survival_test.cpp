@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include "FileSizeLimit.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +45,26 @@ QByteArray setupText(std::int64_t value, qsizetype pathLength)
     return out;
 }
 
+// The file's bytes into a buffer used again and again: the check after each kill allocates
+// nothing, so the process stays small and every fork stays quick (also under sanitizers,
+// which keep freed memory in quarantine).
+bool readInto(const QByteArray& path, std::vector<char>& buffer)
+{
+    buffer.clear();
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0) return false;
+    char chunk[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd, chunk, sizeof chunk)) > 0) buffer.insert(buffer.end(), chunk, chunk + n);
+    ::close(fd);
+    return n == 0;
+}
+
+bool sameBytes(const std::vector<char>& a, const QByteArray& b)
+{
+    return a.size() == std::size_t(b.size()) && std::equal(a.begin(), a.end(), b.constData());
+}
+
 // The names in the folder other than the set-up file itself.
 QStringList othersIn(const QString& folder, const QString& setupName)
 {
@@ -58,11 +80,17 @@ QStringList othersIn(const QString& folder, const QString& setupName)
 // taken for it.
 TEST(SetupFileSurvival, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
-    QTemporaryDir dir;
+    // A kill, unlike a power cut, does not depend on the disk's flush: a folder in memory, where
+    // there is one, keeps a thousand saves quick (the same writer, the same system calls).
+    const QString shm = QStringLiteral("/dev/shm");
+    QTemporaryDir dir(QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()
+                          ? shm + QStringLiteral("/kamre-kill-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/kamre-kill-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
     const QString name = QStringLiteral("ConfigsQM7TA.TXT");
     const QString path = dir.filePath(name);
     const QByteArray oldBytes = setupText(40, 30);
-    const QByteArray newBytes = setupText(-7, 200'000);
+    const QByteArray newBytes = setupText(-7, 64 * 1024);
     // The delays reach past the time a whole save takes here (with the disk's flush).
     const auto timed = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) ASSERT_TRUE(writeWholeFile(path, newBytes).written);
@@ -72,13 +100,22 @@ TEST(SetupFileSurvival, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         5;
     std::mt19937 random(13);
     std::uniform_real_distribution<double> logMicros(
-        0.0, std::log(std::clamp(4 * saveMicros, 100.0, 20000.0)));
+        0.0, std::log(std::clamp(4 * saveMicros, 2000.0, 20000.0)));
 
     constexpr int kKills = 1000;
+    const QByteArray nativePath = QFile::encodeName(path);
+    std::vector<char> now;
+    now.reserve(std::size_t(newBytes.size()));
     int oldSeen = 0, newSeen = 0, leftovers = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int kill = 0; kill < kKills; ++kill) {
-        putFile(path, oldBytes);
+        {
+            const int fd = ::open(nativePath.constData(), O_WRONLY | O_TRUNC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, oldBytes.constData(), std::size_t(oldBytes.size())),
+                      oldBytes.size());
+            ::close(fd);
+        }
         const auto micros = static_cast<useconds_t>(std::exp(logMicros(random)));
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -91,10 +128,10 @@ TEST(SetupFileSurvival, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status));
 
-        const QByteArray now = fileBytes(path);
-        if (now == oldBytes)
+        ASSERT_TRUE(readInto(nativePath, now)) << "kill " << kill;
+        if (sameBytes(now, oldBytes))
             ++oldSeen;
-        else if (now == newBytes)
+        else if (sameBytes(now, newBytes))
             ++newSeen;
         else
             FAIL() << "kill " << kill << " after " << micros << " us left " << now.size()
