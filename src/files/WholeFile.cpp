@@ -1,12 +1,18 @@
 // Whole-or-nothing file writes.
 #include "files/WholeFile.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace kamre {
 
 QString writeWholeFile(const QString& fileName, const QByteArray& bytes)
 {
+    // The new file takes the place of what the name leads to, through links: a device, a FIFO
+    // or a folder there (as root even /dev/zero could be replaced) is never written over.
+    const QFileInfo existing(fileName);
+    if (existing.exists() && !existing.isFile())
+        return QStringLiteral("%1 is not a regular file").arg(existing.canonicalFilePath());
     QSaveFile out(fileName);
     if (!out.open(QIODevice::WriteOnly)) return out.errorString();
     // Every step is checked: a buffered write reports success for bytes that have not reached

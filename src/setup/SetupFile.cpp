@@ -4,8 +4,10 @@
 #include "files/WholeFile.h"
 #include "util/Rounding.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -190,13 +192,29 @@ WriteResult writeWholeFile(const QString& file, QByteArrayView bytes)
     return {error.isEmpty(), error};
 }
 
+int removeSaveLeftovers(const QString& file)
+{
+    const QFileInfo target(file);
+    QDir folder = target.absoluteDir();
+    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    int removed = 0;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (leftover.match(name).hasMatch() && folder.remove(name)) ++removed;
+    return removed;
+}
+
 ReadResult readWholeFile(const QString& file)
 {
     const QFileInfo info(file);
     if (!info.exists()) return {ReadStatus::Missing, {}};
+    // Only a regular file of a set-up's size is read: a FIFO in its place would hang the start,
+    // a link to a device such as /dev/zero would fill the memory.
+    if (!info.isFile() || info.size() > kMaxSetupFileBytes) return {ReadStatus::Failed, {}};
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) return {ReadStatus::Failed, {}};
-    QByteArray bytes = in.readAll();
+    QByteArray bytes = in.read(kMaxSetupFileBytes + 1);
+    if (bytes.size() > kMaxSetupFileBytes) return {ReadStatus::Failed, {}};
     if (in.error() != QFileDevice::NoError) return {ReadStatus::Failed, {}};
     return {ReadStatus::Read, bytes};
 }

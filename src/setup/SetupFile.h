@@ -150,6 +150,12 @@ struct WriteResult {
 // missing folder, no permission) the old file stays as it was and no temporary file remains.
 WriteResult writeWholeFile(const QString& file, QByteArrayView bytes);
 
+// Removes what killed saves of file may have left beside it: a save replaces the old file by a
+// complete temporary copy named file + "." + six letters or digits, and a process killed in
+// that instant leaves the copy. Only for files in the program's own folder, where nothing else
+// has such a name. Returns how many were removed.
+int removeSaveLeftovers(const QString& file);
+
 enum class ReadStatus { Read, Missing, Failed };
 
 struct ReadResult {
@@ -157,7 +163,11 @@ struct ReadResult {
     QByteArray bytes;
 };
 
-// Reads the whole file. Missing: there is no such file; Failed: it exists but cannot be read.
+// A set-up holds about a kilobyte; a file beyond this size is no set-up.
+inline constexpr qint64 kMaxSetupFileBytes = 16 * 1024 * 1024;
+
+// Reads the whole file. Missing: there is no such file; Failed: it exists but cannot be read,
+// is no regular file (a folder, a FIFO, a device) or is larger than kMaxSetupFileBytes.
 ReadResult readWholeFile(const QString& file);
 
 } // namespace kamre::setup

@@ -78,7 +78,7 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
     // user made is saved first, as at every end (nothing of the user's exists before the
     // start-up has finished).
     m_link.setBeforeFatalEnd([this] {
-        if (st.displayReady && !m_closing) saveconfigsmon(st.autoSetupFile);
+        if (st.displayReady && !m_closing) saveAutoSetup();
     });
     setWindowTitle(QStringLiteral("Orlix - KAMRE  V1.6"));
 
@@ -252,9 +252,9 @@ void frmMain::closeApp()
     m_closing = true;
     Timer1->stop();
     m_link.closeDevice();
-    // Silent, as the end goes on anyway. Before the start-up has applied the automatic file the
-    // controls do not hold the user's set-up yet, and the file on disk is the better one.
-    if (st.displayReady) saveconfigsmon(st.autoSetupFile);
+    // Before the start-up has applied the automatic file the controls do not hold the user's
+    // set-up yet, and the file on disk is the better one.
+    if (st.displayReady) saveAutoSetup();
     emit programEnded();
 }
 

@@ -144,6 +144,9 @@ public:
     void setConfigVal(const QString& key, const QString& value);
     void loadconfig_Click();
     void saveconfig_Click();
+    // Writes the automatic set-up file (at the end of the program). The first failure of the
+    // automatic file in a run is reported once: the settings will not be there at the next start.
+    void saveAutoSetup();
 
     // ---- acquisition (frmMain_acquisition.cpp) ----
     void Timer1_Timer();
@@ -448,6 +451,7 @@ private:
     DeviceConnection m_connection;
     Screen m_screen;
     bool m_closing = false;
+    bool m_autoSetupFailureShown = false;
     bool m_runTimer = true;
     // Depth of Timer1_Timer calls in progress; a nested tick does no state work.
     int m_tickDepth = 0;

@@ -166,6 +166,15 @@ std::int64_t selectedTabNumber(const QTabBar* strip)
     return strip->currentIndex() + 1;
 }
 
+// A set-up file of the user's that could not be written: said at once, with the reason.
+void reportFailedSave(Host& host, const QString& file, const setup::WriteResult& r)
+{
+    if (r.written) return;
+    host.messageBox(QStringLiteral("The set-up could not be saved to %1: %2")
+                        .arg(QDir::toNativeSeparators(file), r.reason),
+                    QString(), MsgButtons::Ok, MsgIcon::Critical);
+}
+
 } // namespace
 
 std::vector<SetupValue> frmMain::configValues(SetupKey key)
@@ -207,12 +216,30 @@ setup::WriteResult frmMain::saveconfigsmon(const QString& file)
     return setup::writeWholeFile(file, text);
 }
 
+void frmMain::saveAutoSetup()
+{
+    const setup::WriteResult r = saveconfigsmon(st.autoSetupFile);
+    if (r.written || m_autoSetupFailureShown) return;
+    m_autoSetupFailureShown = true;
+    m_host.messageBox(QStringLiteral("Your settings cannot be kept in %1: %2. The program goes on, "
+                                     "but the settings of this session will not be there at the "
+                                     "next start.")
+                          .arg(QDir::toNativeSeparators(st.autoSetupFile), r.reason),
+                      QString(), MsgButtons::Ok, MsgIcon::Warning);
+}
+
 void frmMain::loadSetupFile(const QString& file)
 {
+    const bool automatic = QDir::cleanPath(file) == QDir::cleanPath(st.autoSetupFile);
+    // Copies that killed saves left beside the program's own file; never read, only in the way.
+    if (automatic) setup::removeSaveLeftovers(file);
     const setup::ReadResult read = setup::readWholeFile(file);
     if (read.status == setup::ReadStatus::Missing) {
         // This is how the automatic file comes into being at the first start.
-        saveconfigsmon(file);
+        if (automatic)
+            saveAutoSetup();
+        else
+            reportFailedSave(m_host, file, saveconfigsmon(file));
         return;
     }
     int badLine = 1; // a file that exists but cannot be read fails at its first line
@@ -223,8 +250,7 @@ void frmMain::loadSetupFile(const QString& file)
         badLine = lines.badLine;
         // The exit replaces the automatic file with the settings now in force; the user's
         // file is kept beside it.
-        if (QDir::cleanPath(file) == QDir::cleanPath(st.autoSetupFile))
-            setup::writeWholeFile(file + QStringLiteral(".bad"), read.bytes);
+        if (automatic) setup::writeWholeFile(file + QStringLiteral(".bad"), read.bytes);
     }
     m_host.messageBox(QStringLiteral("Error while reading configuration file in line ") +
                           QString::number(badLine),
@@ -309,11 +335,7 @@ void frmMain::saveconfig_Click()
 {
     const QString file = m_host.saveFileName(QStringLiteral("Save File"), QString(), kSetupFilter);
     if (file.isEmpty()) return;
-    const setup::WriteResult r = saveconfigsmon(file);
-    if (!r.written)
-        m_host.messageBox(QStringLiteral("The set-up could not be saved to %1: %2")
-                              .arg(QDir::toNativeSeparators(file), r.reason),
-                          QString(), MsgButtons::Ok, MsgIcon::Critical);
+    reportFailedSave(m_host, file, saveconfigsmon(file));
 }
 
 } // namespace kamre

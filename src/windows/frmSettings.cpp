@@ -30,6 +30,31 @@ namespace {
 
 constexpr std::array<const char*, 3> kComponents = {"Red", "Green", "Blue"};
 
+QString componentTip(int k)
+{
+    return frmSettings::tr("%1 of the selected colour, 0 to 255")
+        .arg(QString::fromLatin1(kComponents[std::size_t(k)]));
+}
+
+// A component box whose text is no whole number keeps the text, and its slider keeps its
+// value: the box is tinted and its tip says so, until the text is a number again.
+void markRefused(QLineEdit* box, int k, bool refused)
+{
+    if (box->property("refused").toBool() == refused) return;
+    box->setProperty("refused", refused);
+    QPalette tinted;
+    if (refused) {
+        tinted = box->palette();
+        tinted.setColor(QPalette::Base, QColor(255, 214, 214));
+    }
+    box->setPalette(tinted); // an empty palette: the window's again
+    const QString tip =
+        refused ? componentTip(k) + frmSettings::tr("; not a whole number: the slider keeps "
+                                                    "its value")
+                : componentTip(k);
+    box->setToolTip(tip);
+}
+
 QFrame* swatch(const QString& name, const QString& spoken, int width, int height)
 {
     auto* f = named(new QFrame, name, {}, spoken);
@@ -167,8 +192,7 @@ QWidget* frmSettings::buildColorsPage()
                           tr("%1 of the selected colour").arg(component),
                           tr("%1 component").arg(component));
         slRGB[uk]->setRange(0, 255);
-        txtRGB[uk] = named(new QLineEdit, indexed("txtRGB", k),
-                           tr("%1 of the selected colour, 0 to 255").arg(component),
+        txtRGB[uk] = named(new QLineEdit, indexed("txtRGB", k), componentTip(k),
                            tr("%1 value").arg(component));
         txtRGB[uk]->setMaximumWidth(48);
         g->addWidget(buddy(component + QLatin1Char(':'), txtRGB[uk]), k, 2);
@@ -227,6 +251,7 @@ void frmSettings::showModel()
             const QSignalBlocker quietBox(txtRGB[uk]);
             txtRGB[uk]->setText(m_model.box(k));
         }
+        markRefused(txtRGB[uk], k, !componentFromText(m_model.box(k)).has_value());
     }
     const QSignalBlocker quietAuto(chkAutoUpd);
     chkAutoUpd->setChecked(m_model.autoUpdate());

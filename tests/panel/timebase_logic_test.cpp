@@ -135,12 +135,34 @@ TEST(HorPosition, DelayTextToWheel)
         const char* text;
         int wheel;
     } cases[] = {
-        {"2000", 30767}, {"0", 32767},      {"65535", -32768}, {"70000", -32768}, // limited
-        {"-5", 32767},   {"abc", 32767},    {"12.5", 32754}, // 32754.5 half to even
-        {"13.5", 32754}, {"1000ps", 31767}, {"", 32767},
+        {"2000", 30767},
+        {"0", 32767},
+        {"65535", -32768},
+        {"70000", -32768}, // limited
+        {"-5", 32767},
+        {"abc", 32767},
+        {"12.5", 32754}, // 32754.5 half to even
+        {"13.5", 32754},
+        {"1000ps", 31767},
+        {"", 32767},
+        // Typed beyond every range: the wheel goes to its end, never round.
+        {"65536", -32768},
+        {"-1", 32767},
+        {"99999", -32768},
+        {"1e9", -32768},
+        {"1e300", -32768},
+        {"-1e300", 32767},
+        {"nan", 32767},
+        {"0x10", 32767},
+        {"12abc", 32755},
+        {"-", 32767},
     };
     for (const auto& c : cases)
         EXPECT_EQ(wheelFromDelayText(QString::fromLatin1(c.text)), c.wheel) << c.text;
+    // 10,000 digits: beyond a double, infinite.
+    const QString nines(10'000, QLatin1Char('9'));
+    EXPECT_EQ(wheelFromDelayText(nines), -32768);
+    EXPECT_EQ(wheelFromDelayText(QLatin1Char('-') + nines), 32767);
 }
 
 TEST(HorPosition, SelectionBoxesPutTheChosenDelayOnTheWheel)
@@ -230,15 +252,22 @@ TEST(HorPosition, StartupDelayIsMadeEvenFirst)
         const char* text;
         int points;
     } cases[] = {
-        {"2000", 5120},                   // even: unchanged
-        {"1", 0},                         // (2048 - 1) / 2 = 1023.5 -> 1024: delay 0
-        {"3", 10},                        // 1022.5 -> 1022: delay 4, 10.24 points
-        {"abc", 0},     {"20000", 32767}, // saturated
+        {"2000", 5120},                       // even: unchanged
+        {"1", 0},                             // (2048 - 1) / 2 = 1023.5 -> 1024: delay 0
+        {"3", 10},                            // 1022.5 -> 1022: delay 4, 10.24 points
+        {"abc", 0},         {"20000", 32767}, // saturated
+        {"65536", 32767},   {"99999", 32767}, {"1e9", 32767}, {"1e300", 32767},
+        {"-1e300", -32768}, {"-1", 0}, // (2048 + 1) / 2 = 1024.5 -> 1024: delay 0
+        {"12abc", 31},                 // 12: even already, 30.72 points
+        {"nan", 0},         {"0x10", 0},      {"", 0},        {"-", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(startupDelayPoints(QString::fromLatin1(c.text), fine->stepPs, fine->stepFactor),
                   c.points)
             << c.text;
+    const QString nines(10'000, QLatin1Char('9'));
+    EXPECT_EQ(startupDelayPoints(nines, fine->stepPs, fine->stepFactor), 32767);
+    EXPECT_EQ(startupDelayPoints(QLatin1Char('-') + nines, fine->stepPs, fine->stepFactor), -32768);
 }
 
 TEST(TriggerMark, LeftEdgeLimitedToTheScreen)

@@ -2,6 +2,8 @@
 // the conversions of read values, and whole-file writing under a full disk.
 #include "setup/SetupFile.h"
 
+#include "FileContents.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,18 +21,8 @@ using namespace kamre::setup;
 
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void putFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using kamre::test::fileBytes;
+using kamre::test::putFile;
 
 TEST(SetupKeys, TextsInTheOrderOfTheFile)
 {

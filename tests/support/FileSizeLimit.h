@@ -2,13 +2,11 @@
 // limit (RLIMIT_FSIZE), where a write beyond the limit fails with EFBIG instead of a signal.
 #pragma once
 
-#include <QtGlobal>
+#include "ChildProcess.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kamre::test {
 
@@ -18,18 +16,13 @@ namespace kamre::test {
 // output would hit the limit as well.
 template <typename Body> int exitStatusUnderFileSizeLimit(rlim_t limitBytes, Body body)
 {
-    const pid_t child = fork();
-    if (child < 0) return -2;
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{limitBytes, limitBytes};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(254);
-        _exit(body());
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -2;
-    if (!WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status) == 254 ? -2 : WEXITSTATUS(status);
+    return exitStatusInChild(
+        [limitBytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{limitBytes, limitBytes};
+            return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        },
+        body);
 }
 
 } // namespace kamre::test

@@ -16,7 +16,10 @@
 #include <QTabBar>
 
 #ifdef Q_OS_UNIX
+#include "ChildProcess.h"
 #include "FileSizeLimit.h"
+
+#include <sys/stat.h>
 #endif
 
 using namespace kamre;
@@ -100,6 +103,7 @@ const QByteArray kStartFile = fileOf({
 });
 
 const QString kLineError = QStringLiteral("Error while reading configuration file in line ");
+const QString kCannotKeep = QStringLiteral("Your settings cannot be kept in ");
 
 class SetupFiles : public MainWindowFixture {
 protected:
@@ -466,6 +470,100 @@ TEST_F(SetupFiles, ABrokenAutomaticFileIsKeptBesideTheNewOne)
     EXPECT_EQ(fileBytes(autoFile() + ".bad"), broken);
 }
 
+// Whatever stands in the automatic file's place, the start does not crash or hang: every
+// setting that was readable is kept, the first line without a TAB stops the reading with its
+// message, and what cannot be read at all fails at line 1.
+TEST_F(SetupFiles, AnyFileInThePlaceOfTheAutomaticOneIsSurvived)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += char((i * 151 + 7) % 256 == 9 ? 8 : (i * 151 + 7) % 256);
+    const QByteArray longValue(1 << 20, 'a');
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        int badLine; // 0: no message
+        std::int16_t hyst1, hyst2;
+        QString snapshotpath;
+    };
+    const QString startPath = QStringLiteral("/nonexistent-kamre-program");
+    const auto bytes = [](QByteArray b) { return [b](const QString& f) { putFile(f, b); }; };
+    const Case cases[] = {
+        {"garbage without a TAB", bytes(garbage), 1, 0, 0, startPath},
+        {"garbage after a good line", bytes("hyst1\t 40 \r\n" + garbage), 2, 40, 0, startPath},
+        {"garbage keys and values with TABs",
+         bytes("\xff\xfe\t\x80\x81\r\nhyst1\t\x01\x02\r\nhyst2\t 7 \r\n"), 0, 0, 7, startPath},
+        {"a zeroed file", bytes(QByteArray(4096, '\0')), 1, 0, 0, startPath},
+        {"NUL bytes in keys and values",
+         bytes(QByteArray("hyst1\t 4\0 0 \r\nhy\0st2\t 5 \r\nhyst2\t 9 \r\n", 34)), 0, 0, 9,
+         startPath},
+        {"a 1 MB value", bytes("hyst1\t 40 \r\nsnapshotpath\t" + longValue + "\r\nhyst2\t 6 \r\n"),
+         0, 40, 6, QString::fromLatin1(longValue)},
+        {"a 1 MB line without a TAB", bytes("hyst1\t 40 \r\n" + longValue + "\r\nhyst2\t 6 \r\n"),
+         2, 40, 0, startPath},
+        {"a folder", [](const QString& f) { ASSERT_TRUE(QDir().mkpath(f)); }, 1, 0, 0, startPath},
+#ifdef Q_OS_UNIX
+        {"a FIFO",
+         [](const QString& f) {
+             QDir().mkpath(QFileInfo(f).absolutePath());
+             ASSERT_EQ(::mkfifo(QFile::encodeName(f).constData(), 0600), 0);
+         },
+         1, 0, 0, startPath},
+        {"a link to a FIFO",
+         [](const QString& f) {
+             QDir().mkpath(QFileInfo(f).absolutePath());
+             ASSERT_EQ(::mkfifo(QFile::encodeName(f + ".fifo").constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(f + ".fifo", f));
+         },
+         1, 0, 0, startPath},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.reset();
+        sim.reset();
+        host.clearMessages();
+        QTemporaryDir data;
+        host.setEnvironment(QStringLiteral("APPDATA"), data.path());
+        const QString file = data.filePath("orlix/ConfigsQM7TA.TXT");
+        c.make(file);
+        const bool special = QFileInfo::exists(file) && !QFileInfo(file).isFile();
+        startUp();
+        const QStringList expected =
+            c.badLine == 0 ? QStringList{} : QStringList{kLineError + QString::number(c.badLine)};
+        EXPECT_EQ(host.messageTexts(), expected);
+        EXPECT_EQ(st->hyst1, c.hyst1);
+        EXPECT_EQ(st->hyst2, c.hyst2);
+        EXPECT_EQ(st->snapshotpath, c.snapshotpath);
+        EXPECT_EQ(st->persisttime, 3);
+        EXPECT_TRUE(tickUntil(QStringLiteral("scopech1f")));
+        w->mnuExit->trigger();
+        EXPECT_FALSE(sim->isOpen());
+        // The exit writes over no folder or FIFO in the file's place, and says so.
+        if (special) {
+            EXPECT_TRUE(QFileInfo::exists(file));
+            EXPECT_FALSE(QFileInfo(file).isFile());
+            ASSERT_EQ(host.messages().size(), expected.size() + 1);
+            EXPECT_TRUE(host.messages().back().text.startsWith(kCannotKeep));
+        }
+    }
+}
+
+// Copies that killed saves left under a temporary name beside the automatic file go at the
+// next start; other files there stay.
+TEST_F(SetupFiles, LeftoversOfKilledSavesGoAtTheStart)
+{
+    putFile(autoFile(), "hyst1\t 40 \r\n");
+    putFile(autoFile() + ".QmcZsJ", "hyst1\t 41 \r\n");
+    putFile(autoFile() + ".bad", "old");
+    putFile(userFile("mine.TXT.QmcZsJ"), "x");
+    startUp();
+    EXPECT_EQ(st->hyst1, 40);
+    EXPECT_EQ(QDir(appData.filePath("orlix")).entryList(QDir::Files),
+              (QStringList{"ConfigsQM7TA.TXT", "ConfigsQM7TA.TXT.bad"}));
+    EXPECT_TRUE(QFileInfo::exists(userFile("mine.TXT.QmcZsJ")));
+}
+
 TEST_F(SetupFiles, AUserSaveThatFailsIsReported)
 {
     startUp();
@@ -481,15 +579,89 @@ TEST_F(SetupFiles, AUserSaveThatFailsIsReported)
     EXPECT_EQ(m.icon, MsgIcon::Critical);
 }
 
-TEST_F(SetupFiles, TheAutomaticFileFailsSilently)
+TEST_F(SetupFiles, AnApplicationDataPathThatIsAFileIsReportedOnce)
 {
     putFile(userFile("plain"), "a file, not a folder");
     host.setEnvironment(QStringLiteral("APPDATA"), userFile("plain"));
     startUp();
+    ASSERT_EQ(host.messages().size(), 1u) << host.messageTexts().join("|").toStdString();
+    const test::ShownMessage m = host.messages()[0];
+    const QString prefix =
+        kCannotKeep + QDir::toNativeSeparators(userFile("plain/orlix/ConfigsQM7TA.TXT")) + ": ";
+    EXPECT_TRUE(m.text.startsWith(prefix)) << m.text.toStdString();
+    EXPECT_GT(m.text.size(), prefix.size() + 60); // the reason and what it means follow
+    EXPECT_EQ(m.icon, MsgIcon::Warning);
+    EXPECT_TRUE(tickUntil(QStringLiteral("scopech1f"))); // the program runs
     w->mnuExit->trigger();
-    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(host.messages().size(), 1u) << host.messageTexts().join("|").toStdString();
     EXPECT_FALSE(sim->isOpen());
+    EXPECT_EQ(QFileInfo(userFile("plain")).size(), 20);
 }
+
+// No APPDATA, or an empty one: the user's configuration folder takes its place.
+TEST_F(SetupFiles, WithoutApplicationDataTheUsersConfigurationFolderIsUsed)
+{
+    for (const std::optional<QString>& value :
+         {std::optional<QString>{}, std::optional<QString>{""}}) {
+        QTemporaryDir config;
+        w.reset();
+        sim.reset();
+        host.clearMessages();
+        host.setEnvironment(QStringLiteral("APPDATA"), value);
+        host.setUserConfigFolder(config.path());
+        startUp();
+        EXPECT_EQ(st->autoSetupFile, config.path() + "/orlix/ConfigsQM7TA.TXT");
+        EXPECT_EQ(fileBytes(config.filePath("orlix/ConfigsQM7TA.TXT")), kStartFile);
+        EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    }
+}
+
+#ifdef Q_OS_UNIX
+// A read-only application-data folder (the program runs as a user the permissions bind), with
+// and without a file from an earlier run: reported once, the program runs and ends, and the
+// earlier file stays byte for byte.
+TEST_F(SetupFiles, AReadOnlyApplicationDataFolderIsReportedOnce)
+{
+    const QByteArray earlier = "hyst1\t 40 \r\n";
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile ? "with a file" : "empty");
+        QTemporaryDir root;
+        const QString data = root.filePath("data");
+        if (withFile)
+            putFile(data + "/orlix/ConfigsQM7TA.TXT", earlier);
+        else
+            ASSERT_TRUE(QDir().mkpath(data));
+        const QByteArray rootPath = QFile::encodeName(root.path());
+        const QByteArray dataPath = QFile::encodeName(data);
+        const QByteArray orlixPath = QFile::encodeName(data + "/orlix");
+        ASSERT_EQ(::chmod(rootPath.constData(), 0755), 0);
+        ASSERT_EQ(::chmod(dataPath.constData(), 0555), 0);
+        if (withFile) ASSERT_EQ(::chmod(orlixPath.constData(), 0555), 0);
+        w.reset();
+        sim.reset();
+        host.clearMessages();
+        host.setEnvironment(QStringLiteral("APPDATA"), data);
+        const int status = test::exitStatusWithoutRoot([&] {
+            startUp();
+            const std::size_t atStart = host.messages().size();
+            if (withFile && (atStart != 0 || st->hyst1 != 40)) return 11; // read as usual
+            if (!withFile && atStart != 1) return 12;
+            if (!tickUntil(QStringLiteral("scopech1f"))) return 13;
+            w->mnuExit->trigger();
+            if (host.messages().size() != 1 || sim->isOpen()) return 14;
+            const QString expected =
+                kCannotKeep + QDir::toNativeSeparators(data + "/orlix/ConfigsQM7TA.TXT") + ": ";
+            return host.messages()[0].text.startsWith(expected) ? 0 : 15;
+        });
+        ::chmod(dataPath.constData(), 0755);
+        ::chmod(orlixPath.constData(), 0755);
+        EXPECT_EQ(status, 0);
+        if (withFile) EXPECT_EQ(fileBytes(data + "/orlix/ConfigsQM7TA.TXT"), earlier);
+        EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  withFile ? QStringList{"orlix"} : QStringList{});
+    }
+}
+#endif
 
 TEST_F(SetupFiles, TheFolderOfTheAutomaticFileIsCreated)
 {
@@ -506,7 +678,7 @@ TEST_F(SetupFiles, TheFolderOfTheAutomaticFileIsCreated)
 
 #ifdef Q_OS_UNIX
 // The disk fills while the exit writes the automatic file (a file-size limit in a child
-// process): the previous file stays byte for byte, without a message.
+// process): the previous file stays byte for byte, and the user is told the settings are lost.
 TEST_F(SetupFiles, AnExitOnAFullDiskLeavesTheOldFileWhole)
 {
     startUp();
@@ -515,7 +687,9 @@ TEST_F(SetupFiles, AnExitOnAFullDiskLeavesTheOldFileWhole)
     w->seltimediv->setCurrentIndex(13);
     const int status = test::exitStatusUnderFileSizeLimit(200, [&] {
         w->closeApp();
-        return host.messages().empty() && !sim->isOpen() ? 0 : 11;
+        if (sim->isOpen()) return 11;
+        if (host.messages().size() != 1) return 12;
+        return host.messages()[0].text.startsWith(kCannotKeep) ? 0 : 13;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fileBytes(autoFile()), old);
