@@ -20,6 +20,9 @@ std::optional<std::int32_t> readCalWord(DeviceLink& link, std::int32_t address)
     link.host().sleepMs(20);
     std::array<std::uint8_t, 2> reply{};
     if (link.readBytes(reply.data(), 2) != 2) return std::nullopt;
+    // The instrument answers a word with exactly two bytes: anything more waiting means these
+    // two were not the word (stray bytes before it, error bytes of a linearity run).
+    if (link.bytesWaiting() != 0) return std::nullopt;
     const std::int32_t high = reply[0] > kReadHighLimit ? kReadHighLimit : reply[0];
     return high * 256 + reply[1];
 }

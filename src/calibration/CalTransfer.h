@@ -14,7 +14,8 @@ namespace kamre {
 
 // Reads one flash word: flushes both queues, sends command 33, waits 20 ms and reads the two
 // reply bytes, the high byte limited to 64 (so at most 16639). Empty when the two bytes did not
-// both arrive within the read time-out: then nothing read belongs to this word.
+// both arrive within the read time-out, or when more bytes came than a word has: then what was
+// read is not this word.
 std::optional<std::int32_t> readCalWord(DeviceLink& link, std::int32_t address);
 
 // Writes one flash word: flushes both queues, waits 20 ms and sends command 34 with the low 16

@@ -144,6 +144,15 @@ TEST_F(CalTransfer, AReadThatTimesOutHasNoWord)
     EXPECT_EQ(readCalWord(link, 0xA401), std::nullopt);
 }
 
+// Stray bytes before the reply: the two bytes read are not the word, and more are waiting.
+TEST_F(CalTransfer, AReplyWithStrayBytesHasNoWord)
+{
+    sim.faults.garbageBeforeReply = {0xAA, 0x55, 0x13};
+    EXPECT_EQ(readCalWord(link, 0xA400), std::nullopt);
+    sim.faults.garbageBeforeReply.clear();
+    EXPECT_EQ(readCalWord(link, 0xA400), 2041);
+}
+
 TEST_F(CalTransfer, RecordReadWithProgress)
 {
     const CalReadResult r = readCalRecord(link, view());

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+
+#include "windows/frmcalibration.h"
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -134,7 +137,8 @@ std::vector<MatrixCase> allCases()
     return cases;
 }
 
-class FaultMatrix : public MainWindowFixture, public ::testing::WithParamInterface<MatrixCase> {
+// A window on the simulated instrument behind a timing transport.
+class FaultRig : public MainWindowFixture {
 protected:
     void create()
     {
@@ -163,6 +167,8 @@ protected:
     }
     std::unique_ptr<TimedTransport> timed;
 };
+
+class FaultMatrix : public FaultRig, public ::testing::WithParamInterface<MatrixCase> {};
 
 TEST_P(FaultMatrix, SurvivesAndRecovers)
 {
@@ -248,7 +254,7 @@ namespace {
 
 // A hundred unplugs in the middle of acquisition, each at another moment of a fast or a slow
 // acquisition: the program ends every time, and every time the user's set-up file is whole.
-TEST_F(FaultMatrix, AHundredUnplugs)
+TEST_F(FaultRig, AHundredUnplugs)
 {
     std::uint32_t seed = 12345;
     const auto next = [&seed](std::uint32_t n) {
@@ -293,5 +299,126 @@ TEST_F(FaultMatrix, AHundredUnplugs)
         w.reset();
     }
 }
+
+} // namespace
+
+namespace {
+
+// The calibration window's transfers and a linearity run against the same faults.
+enum class CalScenario { Read, Write, Linearity };
+
+struct CalCase {
+    const Fault* fault;
+    CalScenario scenario;
+    const char* name;
+};
+
+std::vector<CalCase> calCases()
+{
+    std::vector<CalCase> cases;
+    for (const Fault& f : kFaults) {
+        cases.push_back({&f, CalScenario::Read, "calibration read"});
+        cases.push_back({&f, CalScenario::Write, "calibration write"});
+        cases.push_back({&f, CalScenario::Linearity, "linearity run"});
+    }
+    return cases;
+}
+
+class CalibrationFaultsP : public FaultRig, public ::testing::WithParamInterface<CalCase> {
+protected:
+    frmcalibration* cal = nullptr;
+};
+
+TEST_P(CalibrationFaultsP, SurvivesAndRecovers)
+{
+    const Fault& fault = *GetParam().fault;
+    const CalScenario scenario = GetParam().scenario;
+    create();
+    w->Form_Load();
+    for (int i = 0; i < 40 && !acquiring(); ++i) tick();
+    ASSERT_TRUE(acquiring());
+    if (scenario != CalScenario::Read) {
+        w->mnuEditCalibration->trigger(); // a good read first: the record to write or keep
+        cal = w->calibrationWindow();
+        ASSERT_NE(cal, nullptr);
+        ASSERT_EQ(cal->calstatus->text(), "Read complete");
+    }
+    host.clearMessages();
+    bool ended = false;
+    QString faultStatus;
+    bool recovered = false;
+    try {
+        fault.set(sim->faults);
+        switch (scenario) {
+        case CalScenario::Read:
+            w->mnuEditCalibration->trigger();
+            cal = w->calibrationWindow();
+            break;
+        case CalScenario::Write:
+            cal->cald[9]->setText("105");
+            cal->cmdwritecal->click();
+            break;
+        case CalScenario::Linearity:
+            cal->cmdcalint->click();
+            for (int i = 0; i < 20 && st->scopeState == "calibrationint"; ++i) tick();
+            break;
+        }
+        faultStatus = cal ? cal->calstatus->text() : QString();
+        const std::size_t messages = host.messages().size();
+        EXPECT_LE(messages, 8u);
+        sim->faults = {};
+        host.clearMessages();
+        // Once the fault is gone: the same again works, and so does acquisition.
+        switch (scenario) {
+        case CalScenario::Read:
+            cal->cmdreadcald->click();
+            recovered = cal->calstatus->text() == "Read complete";
+            break;
+        case CalScenario::Write:
+            cal->cmdwritecal->click();
+            recovered = cal->calstatus->text() == "Write complete" && st->calStored[9] == 105;
+            break;
+        case CalScenario::Linearity:
+            w->cmdstop_Click();
+            tick();
+            cal->cmdcalint->click();
+            for (int i = 0; i < 5 && st->linCalPoint == 2500; ++i)
+                tick(); // an error byte comes every 250 ms
+            recovered = st->scopeState == "calibrationint" &&
+                        cal->calstatus->text() == "Calibrating 2500 of 10500 points";
+            w->cmdstop_Click();
+            break;
+        }
+        recovered = recovered && recovers();
+        std::printf("| %-16s | %-14s | %2zu | %5.2f s | %-30s | %s |\n", GetParam().name,
+                    fault.name, messages, double(timed->longestUs) / 1e6,
+                    qPrintable(faultStatus.left(30)), recovered ? "yes" : "NO");
+    } catch (const ProgramEnded& e) {
+        ended = true;
+        EXPECT_NE(e.status, 0);
+        std::printf("| %-16s | %-14s |    | %5.2f s | %-30s | - |\n", GetParam().name, fault.name,
+                    double(timed->longestUs) / 1e6, "program ended");
+    }
+    EXPECT_LE(timed->worstOverUs, 0) << "a USB call blocked longer than its time-out + 25 %";
+    if (fault.endsProgram) {
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(QFile::exists(QDir::fromNativeSeparators(st->autoSetupFile)));
+        return;
+    }
+    ASSERT_FALSE(ended);
+    EXPECT_TRUE(recovered) << faultStatus.toStdString() << " / "
+                           << host.messageTexts().join(" | ").toStdString();
+    w->closeApp();
+    EXPECT_FALSE(sim->isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(All, CalibrationFaultsP, ::testing::ValuesIn(calCases()),
+                         [](const ::testing::TestParamInfo<CalCase>& info) {
+                             std::string n =
+                                 std::string(info.param.name) + "_" + info.param.fault->name;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
 
 } // namespace
