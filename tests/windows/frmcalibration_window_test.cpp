@@ -311,9 +311,13 @@ TEST_F(CalibrationWindow, EntriesAreFlashWords)
         const char* text;
         bool valid;
     };
-    const Case cases[] = {{"0", true},      {"65535", true}, {" 9947 ", true},
-                          {"", false},      {"abc", false},  {"-1", false},
-                          {"65536", false}, {"12.5", false}, {"9947", true}};
+    const std::string digits(10000, '7');
+    const Case cases[] = {
+        {"0", true},      {"65535", true},  {" 9947 ", true}, {"", false},
+        {"abc", false},   {"-1", false},    {"65536", false}, {"12.5", false},
+        {"99999", false}, {"1e9", false},   {"1e300", false}, {"nan", false},
+        {"0x10", false},  {"12abc", false}, {"-", false},     {digits.c_str(), false},
+        {"9947", true}};
     for (const Case& c : cases) {
         cal->cald[7]->setText(QString::fromLatin1(c.text));
         EXPECT_EQ(cal->entryValid(7), c.valid) << '"' << c.text << '"';
