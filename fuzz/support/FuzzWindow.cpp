@@ -61,6 +61,20 @@ void FuzzWindow::setBox(QCheckBox* box, bool on)
     box->setChecked(on);
 }
 
+void FuzzWindow::setChannels(unsigned bits)
+{
+    setBox(w.ch1enable, bits & 1);
+    setBox(w.ch2enable, bits & 2);
+    setBox(w.invert1, bits & 4);
+    setBox(w.invert2, bits & 8);
+}
+
+void FuzzWindow::takeSoftOffsets(FuzzInput& in)
+{
+    st.softOffsetCH1 = static_cast<std::int16_t>(in.word());
+    st.softOffsetCH2 = static_cast<std::int16_t>(in.word());
+}
+
 void FuzzWindow::setTimeBase(std::size_t index)
 {
     const panel::TimeBaseEntry& e = panel::timeBaseTable()[index % panel::kTimeBaseCount];

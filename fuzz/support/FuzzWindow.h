@@ -45,6 +45,11 @@ public:
 
     // Ticks or unticks a box as a program would, without its handler.
     static void setBox(QCheckBox* box, bool on);
+    // The channels' boxes from four bits: CH1 on, CH2 on, CH1 inverted, CH2 inverted.
+    void setChannels(unsigned bits);
+    // The channels' soft offsets (signed 16-bit numbers; the instrument's calibration holds
+    // them) from the input.
+    void takeSoftOffsets(FuzzInput& in);
     // Sets the time base's numbers, as its selection does, to the table's entry `index`.
     void setTimeBase(std::size_t index);
 

@@ -22,17 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzInput in(data, size);
     const std::uint8_t flags = in.byte();
     const std::int16_t channel = (flags & 1) ? 2 : 1;
-    fuzz::FuzzWindow::setBox(w.ch1enable, flags & 2);
-    fuzz::FuzzWindow::setBox(w.ch2enable, flags & 4);
-    fuzz::FuzzWindow::setBox(w.invert1, flags & 8);
-    fuzz::FuzzWindow::setBox(w.invert2, flags & 16);
+    f.setChannels(flags >> 1);
     fuzz::FuzzWindow::setBox(w.average, flags & 32);
     fuzz::FuzzWindow::setBox(w.adcspeed, flags & 64);
     // The block time bases follow the point-by-point ones in the table.
     constexpr std::size_t kFirstBlock = 8;
     f.setTimeBase(kFirstBlock + in.choice(panel::kTimeBaseCount - kFirstBlock));
-    st.softOffsetCH1 = static_cast<std::int16_t>(in.word());
-    st.softOffsetCH2 = static_cast<std::int16_t>(in.word());
+    f.takeSoftOffsets(in);
     st.rxPrevCount = in.word();
     st.scopeState = channel == 1 ? scopestate::scopech1f : scopestate::scopech2f;
     st.dataValidCH1 = st.dataValidCH2 = false;

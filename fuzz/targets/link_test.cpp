@@ -1,26 +1,16 @@
 // Fuzz target: the start-up link test (DeviceLink::pingDevice) against replies from the input.
 // The first byte says whether an instrument was opened; the rest is the transport's script.
 #include "FuzzCheck.h"
-#include "FuzzTransport.h"
-#include "TestHost.h"
-#include "device/DeviceLink.h"
-
-namespace {
-int g_device = 0;
-}
+#include "FuzzLink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kamre;
-    static test::TestHost host;
-    static fuzz::FuzzTransport transport(host);
-    LinkState state;
-    DeviceLink link(transport, host, state);
+    fuzz::FuzzLink& f = fuzz::FuzzLink::instance();
+    auto& [host, transport, state, link] = f;
 
     fuzz::FuzzInput in(data, size);
-    state.deviceFound = in.byte() != 0xFF;
-    state.deviceHandle = state.deviceFound ? static_cast<DeviceHandle>(&g_device) : nullptr;
-    host.clearMessages();
+    f.begin(in.byte() != 0xFF);
     transport.play(in);
     bool ok = false;
     bool ended = false;

@@ -12,8 +12,6 @@
 #include "panel/TimeBase.h"
 #include "state/ScopeState.h"
 
-#include <QCheckBox>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kamre;
@@ -23,14 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::FuzzInput in(data, size);
     const std::uint8_t flags = in.byte();
-    fuzz::FuzzWindow::setBox(w.ch1enable, flags & 1);
-    fuzz::FuzzWindow::setBox(w.ch2enable, flags & 2);
-    fuzz::FuzzWindow::setBox(w.invert1, flags & 4);
-    fuzz::FuzzWindow::setBox(w.invert2, flags & 8);
+    f.setChannels(flags);
     constexpr std::size_t kPointSweepBases = 8; // the first entries of the table
     f.setTimeBase(in.choice(kPointSweepBases));
-    st.softOffsetCH1 = static_cast<std::int16_t>(in.word());
-    st.softOffsetCH2 = static_cast<std::int16_t>(in.word());
+    f.takeSoftOffsets(in);
     const int stopAt = in.word();
     st.scopeState = scopestate::scope;
     st.dataValidCH1 = st.dataValidCH2 = false;

@@ -4,25 +4,16 @@
 // command sets, the tries count (a signed byte) and the time-out in ms (a signed 16-bit
 // number); the rest is the transport's script.
 #include "FuzzCheck.h"
-#include "FuzzTransport.h"
-#include "TestHost.h"
-#include "device/DeviceLink.h"
+#include "FuzzLink.h"
 
 #include <algorithm>
-
-namespace {
-int g_device = 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace kamre;
-    static test::TestHost host;
-    static fuzz::FuzzTransport transport(host);
-    LinkState state;
-    state.deviceFound = true;
-    state.deviceHandle = static_cast<DeviceHandle>(&g_device);
-    DeviceLink link(transport, host, state);
+    fuzz::FuzzLink& f = fuzz::FuzzLink::instance();
+    auto& [host, transport, state, link] = f;
+    f.begin();
 
     fuzz::FuzzInput in(data, size);
     const std::uint8_t raw = in.byte();
@@ -38,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t timeoutMs = static_cast<std::int16_t>(in.word());
     std::int16_t tries = triesGiven;
 
-    host.clearMessages();
     const std::int64_t start = host.monotonicUs();
     transport.play(in);
     bool ok = false;
