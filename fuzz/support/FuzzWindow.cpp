@@ -17,19 +17,23 @@ sim::SimConfig quietSimulator()
     c.noiseMv = 0.0; // the same start-up in every process
     return c;
 }
+
+// The application and the window live until the process ends, or until a replay has run its
+// inputs (kamreFuzzShutDown): destroyed by the exit handlers they would outlive Qt's own
+// globals.
+QApplication* g_app = nullptr;
+FuzzWindow* g_window = nullptr;
+
 } // namespace
 
-// The application and the window live until the process ends: destroyed by the exit handlers
-// they would outlive Qt's own globals.
 void ensureApplication()
 {
-    static QApplication* app = nullptr;
-    if (app) return;
+    if (g_app) return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "kamre-fuzz";
     static char* argv[] = {name, nullptr};
-    app = new QApplication(argc, argv);
+    g_app = new QApplication(argc, argv);
 }
 
 FuzzWindow& FuzzWindow::instance()
@@ -40,8 +44,8 @@ FuzzWindow& FuzzWindow::instance()
                                      ? QStringLiteral("/dev/shm/kamre-fuzz-XXXXXX")
                                      : QDir::tempPath() + QStringLiteral("/kamre-fuzz-XXXXXX"));
     ensureApplication();
-    static FuzzWindow* window = new FuzzWindow(appData.path());
-    return *window;
+    if (!g_window) g_window = new FuzzWindow(appData.path());
+    return *g_window;
 }
 
 FuzzWindow::FuzzWindow(const QString& appDataFolder)
@@ -93,3 +97,14 @@ void FuzzWindow::afterInput()
 }
 
 } // namespace kamre::fuzz
+
+// Called by the replay main after the last input: the window goes before the application, which
+// then tidies up what Qt's libraries hold (fontconfig's configuration among them).
+extern "C" void kamreFuzzShutDown()
+{
+    using namespace kamre::fuzz;
+    delete g_window;
+    g_window = nullptr;
+    delete g_app;
+    g_app = nullptr;
+}

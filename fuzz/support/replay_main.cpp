@@ -11,6 +11,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// Ends what the target built once for all inputs (where it did: a target without a window
+// does not define it).
+extern "C" __attribute__((weak)) void kamreFuzzShutDown();
 
 namespace {
 
@@ -46,6 +49,7 @@ int main(int argc, char** argv)
             ++replayed;
         }
     }
+    if (kamreFuzzShutDown) kamreFuzzShutDown();
     std::printf("%d inputs replayed\n", replayed);
     // A corpus that is empty or missing would test nothing.
     return replayed > 0 ? 0 : 1;
