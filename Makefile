@@ -1,6 +1,7 @@
 # Two entry points: `make run` builds and starts the program on the simulated instrument,
 # `make test` builds and runs the whole test suite. Both install missing build dependencies
-# (Debian 12, as root or through sudo) first.
+# (Debian 12, as root or through sudo) first. `make sanitize` runs the suite under the
+# sanitizers, `make fuzz` each fuzz target for 30 s (fuzz/run-smoke.sh).
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -8,9 +9,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils \
             xdotool imagemagick clang-format locales at-spi2-core dbus python3-gi \
-            gir1.2-atspi-2.0
+            gir1.2-atspi-2.0 clang-14 libclang-rt-14-dev
 
-.PHONY: run test deps build bench sanitize clean format
+.PHONY: run test deps build bench sanitize fuzz clean format
 
 run: build
 	./$(BUILD_DIR)/kamre --simulate
@@ -43,8 +44,11 @@ sanitize: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
+fuzz: deps
+	JOBS=$(JOBS) fuzz/run-smoke.sh
+
 format:
 	cmake --build $(BUILD_DIR) --target format
 
 clean:
-	rm -rf $(BUILD_DIR) build-release build-asan
+	rm -rf $(BUILD_DIR) build-release build-asan build-fuzz

@@ -102,7 +102,8 @@ bool DeviceLink::pingDevice()
         readBytes(&reply, 1);
         if (m_state.deviceStatus != kUsbReadTimedOut) break;
     }
-    if (reply == kAck) return true;
+    // A read that failed brought no answer, whatever the library left in the buffer.
+    if (m_state.deviceStatus == kUsbSuccess && reply == kAck) return true;
     m_host.messageBox(QStringLiteral("Buffer(0) <> 6"), QString(), MsgButtons::Ok,
                       MsgIcon::Critical);
     return false;

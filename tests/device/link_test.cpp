@@ -13,6 +13,20 @@ using kamre::test::TestHost;
 
 namespace {
 
+// The simulated instrument behind a library that can report a read as failed although the
+// instrument's bytes came with it.
+class LinkSim : public sim::SimInstrument {
+public:
+    using SimInstrument::SimInstrument;
+    UsbStatus read(DeviceHandle handle, void* buffer, std::uint32_t bytesToRead,
+                   std::uint32_t* bytesReturned) override
+    {
+        const UsbStatus s = SimInstrument::read(handle, buffer, bytesToRead, bytesReturned);
+        return failWithData && s == kUsbSuccess ? kUsbFailure : s;
+    }
+    bool failWithData = false;
+};
+
 class LinkFixture : public ::testing::Test {
 protected:
     explicit LinkFixture(std::vector<std::string> products = {sim::kProductText})
@@ -42,7 +56,7 @@ protected:
     }
 
     TestHost host;
-    sim::SimInstrument sim;
+    LinkSim sim;
     LinkState state;
     DeviceLink link;
     PlainDeviceList list;
@@ -169,6 +183,22 @@ TEST_F(LinkFixture, PingDeviceWrongByteGivesUpAtOnce)
     EXPECT_EQ(sim.packets().size() - before, 1u);
     EXPECT_EQ(host.messageTexts(), QStringList{"Buffer(0) <> 6"});
     EXPECT_TRUE(sim.isOpen());
+}
+
+// A failed read is no acknowledgement, whatever its buffer holds: the test ends as for a wrong
+// byte, and so does an acknowledged send.
+TEST_F(LinkFixture, FailedReadIsNoAcknowledgement)
+{
+    open();
+    sim.failWithData = true;
+    const auto before = sim.packets().size();
+    EXPECT_FALSE(link.pingDevice());
+    EXPECT_EQ(sim.packets().size() - before, 1u);
+    EXPECT_EQ(host.messageTexts(), QStringList{"Buffer(0) <> 6"});
+    host.clearMessages();
+    std::int16_t tries = 3;
+    EXPECT_FALSE(sendTrigger(tries));
+    EXPECT_EQ(host.messageTexts(), (QStringList{" SETTRIG CommError", "Error Sending Data."}));
 }
 
 TEST_F(LinkFixture, PingDeviceAnsweredLateAfterATimeOut)
