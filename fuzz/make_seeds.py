@@ -190,9 +190,25 @@ def setup_file():
     }
 
 
+# ---- calibration read: script ----
+def calibration_read():
+    settle = queue(0) * 3                      # the instrument has fallen quiet
+    def words(values):
+        return b"".join(call() + call() + read(word(v)) + queue(0) for v in values)
+    factory = [2041, 2056, 2044, 2053, 10124, 9893, 10061, 9947, 10018, 104, 72, 0x0201, 0x0106]
+    return {
+        "factory_record": settle + words(factory),
+        "erased_words": settle + words([0xFFFF] * 13),
+        "stray_bytes": settle + call() + call() + read(b"\xaa\x55") + queue(3),
+        "time_out_at_word_5": settle + words(factory[:5]) + call() + call() + timeout(),
+        "quiet": b"",
+    }
+
+
 TARGETS = {
     "link_test": link_test, "send_command": send_command, "block_reader": block_reader,
     "point_sweep": point_sweep, "linearity_step": linearity_step, "setup_file": setup_file,
+    "calibration_read": calibration_read,
 }
 
 if __name__ == "__main__":
