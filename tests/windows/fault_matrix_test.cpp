@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "windows/frmcalibration.h"
 #include <algorithm>
@@ -204,7 +205,14 @@ TEST_P(FaultMatrix, SurvivesAndRecovers)
             ASSERT_TRUE(acquiring()) << st->scopeState.toStdString();
             host.clearMessages();
             fault.set(sim->faults);
-            if (scenario.triggerChange) w->trigsource->setCurrentIndex(1);
+            if (scenario.triggerChange) {
+                // The handler is called as the list's signal would call it: a failed write ends
+                // the program by an exception in the test host, which must not unwind through
+                // Qt's signal machinery (the real program exits there).
+                const QSignalBlocker quiet(w->trigsource);
+                w->trigsource->setCurrentIndex(1);
+                w->trigsource_Click();
+            }
             for (int i = 0; i < 15; ++i) tick();
             messages = host.messages().size();
             faultStatus = w->textstatus->text();
@@ -338,7 +346,7 @@ TEST_P(CalibrationFaultsP, SurvivesAndRecovers)
     for (int i = 0; i < 40 && !acquiring(); ++i) tick();
     ASSERT_TRUE(acquiring());
     if (scenario != CalScenario::Read) {
-        w->mnuEditCalibration->trigger(); // a good read first: the record to write or keep
+        w->editcal_Click(); // a good read first: the record to write or keep
         cal = w->calibrationWindow();
         ASSERT_NE(cal, nullptr);
         ASSERT_EQ(cal->calstatus->text(), "Read complete");
@@ -351,15 +359,16 @@ TEST_P(CalibrationFaultsP, SurvivesAndRecovers)
         fault.set(sim->faults);
         switch (scenario) {
         case CalScenario::Read:
-            w->mnuEditCalibration->trigger();
+            // Handlers are called directly (see the trigger change above).
+            w->editcal_Click();
             cal = w->calibrationWindow();
             break;
         case CalScenario::Write:
             cal->cald[9]->setText("105");
-            cal->cmdwritecal->click();
+            cal->cmdwritecal_Click();
             break;
         case CalScenario::Linearity:
-            cal->cmdcalint->click();
+            cal->cmdcalint_Click();
             for (int i = 0; i < 20 && st->scopeState == "calibrationint"; ++i) tick();
             break;
         }
@@ -371,17 +380,17 @@ TEST_P(CalibrationFaultsP, SurvivesAndRecovers)
         // Once the fault is gone: the same again works, and so does acquisition.
         switch (scenario) {
         case CalScenario::Read:
-            cal->cmdreadcald->click();
+            cal->cmdreadcald_Click();
             recovered = cal->calstatus->text() == "Read complete";
             break;
         case CalScenario::Write:
-            cal->cmdwritecal->click();
+            cal->cmdwritecal_Click();
             recovered = cal->calstatus->text() == "Write complete" && st->calStored[9] == 105;
             break;
         case CalScenario::Linearity:
             w->cmdstop_Click();
             tick();
-            cal->cmdcalint->click();
+            cal->cmdcalint_Click();
             for (int i = 0; i < 5 && st->linCalPoint == 2500; ++i)
                 tick(); // an error byte comes every 250 ms
             recovered = st->scopeState == "calibrationint" &&
