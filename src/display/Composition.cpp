@@ -6,13 +6,14 @@
 #include "state/ScopeState.h"
 #include "util/Rounding.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace kamre {
 
 namespace {
-
-const QString waitingForTrigger = QStringLiteral("Waiting For TRIGGER");
 
 const QRect graticuleArea(0, 0, graticuleWidth, graticuleHeight);
 
@@ -31,13 +32,30 @@ std::int32_t minorTick(int k)
     return toInt32Even(12.8 * k);
 }
 
-QImage blankSurface(int picW, int picH)
+constexpr std::size_t pageBytes = 4096;
+
+// A black RGB32 image whose pixels start `offset` bytes into a memory page.
+QImage blankSurface(int picW, int picH, std::size_t offset)
 {
     if (picW <= 0 || picH <= 0) return {};
-    QImage image(picW, picH, QImage::Format_RGB32);
+    const auto bytesPerLine = static_cast<qsizetype>(picW) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) * std::size_t(picH);
+    const std::size_t total = (offset % pageBytes + bytes + pageBytes - 1) / pageBytes * pageBytes;
+    void* base = std::aligned_alloc(pageBytes, total);
+    QImage image;
+    if (base) {
+        image = QImage(
+            static_cast<uchar*>(base) + offset % pageBytes, picW, picH, bytesPerLine,
+            QImage::Format_RGB32, [](void* memory) { std::free(memory); }, base);
+    } else {
+        image = QImage(picW, picH, QImage::Format_RGB32);
+    }
     image.fill(QColor(Qt::black));
     return image;
 }
+
+// Where in its page each surface starts: a quarter of a page apart (see Surfaces).
+constexpr std::size_t gridOffset = 0, trace1Offset = 1024, trace2Offset = 2048, compOffset = 3072;
 
 // One channel's surface (steps of draw for CH1 or CH2), then its keyed copy onto compDC.
 void composeChannel(int channel, const InstrumentState& st, const ScreenInputs& in,
@@ -131,11 +149,23 @@ void drawCursors(raster::Surface& out, const InstrumentState& st)
 Surfaces makeSurfaces(int picW, int picH)
 {
     Surfaces s;
-    s.gridDC = blankSurface(picW, picH);
-    s.traceDC[0] = blankSurface(picW, picH);
-    s.traceDC[1] = blankSurface(picW, picH);
-    s.compDC = blankSurface(picW, picH);
+    s.gridDC = blankSurface(picW, picH, gridOffset);
+    s.traceDC[0] = blankSurface(picW, picH, trace1Offset);
+    s.traceDC[1] = blankSurface(picW, picH, trace2Offset);
+    s.compDC = blankSurface(picW, picH, compOffset);
     return s;
+}
+
+QImage pictureFor(const Surfaces& s, int width, int height, QPoint at)
+{
+    // The pixel of compDC's (0, 0) and its place in the picture half a page apart, on a
+    // 64-byte boundary.
+    const auto comp = reinterpret_cast<std::uintptr_t>(s.compDC.constBits());
+    const auto place = static_cast<std::size_t>(std::max(at.y(), 0)) * std::size_t(width) * 4 +
+                       static_cast<std::size_t>(std::max(at.x(), 0)) * 4;
+    const std::size_t offset =
+        (comp % pageBytes + pageBytes / 2 + pageBytes - place % pageBytes) % pageBytes / 64 * 64;
+    return blankSurface(width, height, offset);
 }
 
 DrawingObjects makeDrawingObjects(const InstrumentState& st)
@@ -215,6 +245,21 @@ std::optional<std::int32_t> trigLineRow(const InstrumentState& st, const QString
     return std::nullopt;
 }
 
+bool waitingForTrigger(const ScreenInputs& in)
+{
+    return in.textstatus == QLatin1String("Waiting For TRIGGER");
+}
+
+ComposedParts composedParts(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask)
+{
+    const bool waiting = waitingForTrigger(in);
+    ComposedParts p;
+    p.ch2 = (mask & DrawCH2) && in.ch2enable && !waiting && st.dataValidCH2;
+    p.ch1 = (mask & DrawCH1) && in.ch1enable && !waiting;
+    p.overlays = (mask & DrawOverlays) != 0;
+    return p;
+}
+
 void composeScreen(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask,
                    const TraceBuffers& traces, const DrawingObjects& objects, Surfaces& s)
 {
@@ -223,16 +268,19 @@ void composeScreen(const InstrumentState& st, const ScreenInputs& in, std::uint8
     std::memcpy(s.compDC.bits(), s.gridDC.constBits(),
                 static_cast<std::size_t>(s.gridDC.sizeInBytes()));
 
-    const bool waiting = in.textstatus == waitingForTrigger;
-
+    const ComposedParts parts = composedParts(st, in, mask);
     // CH2 first, so that CH1 lies on top of it.
-    if ((mask & DrawCH2) && in.ch2enable && !waiting && st.dataValidCH2)
-        composeChannel(2, st, in, traces, objects, s);
-    if ((mask & DrawCH1) && in.ch1enable && !waiting) composeChannel(1, st, in, traces, objects, s);
-
-    if (!(mask & DrawOverlays)) return;
+    if (parts.ch2) composeChannel(2, st, in, traces, objects, s);
+    if (parts.ch1) composeChannel(1, st, in, traces, objects, s);
+    if (!parts.overlays) return;
     raster::Surface out(s.compDC, graticuleArea);
+    drawOverlays(out, st, in, objects);
+}
 
+void drawOverlays(raster::Surface& out, const InstrumentState& st, const ScreenInputs& in,
+                  const DrawingObjects& objects)
+{
+    const bool waiting = waitingForTrigger(in);
     drawCursors(out, st);
 
     if (in.Check1 && !waiting) {

@@ -168,9 +168,13 @@ void keyedCopy(const QImage& src, QImage& dst, const QRect& area, QRgb key)
     if (r.isEmpty()) return;
     const std::uint32_t k = key & 0x00FFFFFFu;
     const int width = r.width();
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* s = reinterpret_cast<const std::uint32_t*>(src.constScanLine(y)) + r.left();
-        auto* d = reinterpret_cast<std::uint32_t*>(dst.scanLine(y)) + r.left();
+    // Row addresses from the first row's, not scanLine per row: scanLine checks for a shared
+    // image on every call, which costs more than a narrow row's pixels.
+    const qsizetype srcStride = src.bytesPerLine() / 4, dstStride = dst.bytesPerLine() / 4;
+    const auto* s =
+        reinterpret_cast<const std::uint32_t*>(src.constBits()) + r.top() * srcStride + r.left();
+    auto* d = reinterpret_cast<std::uint32_t*>(dst.bits()) + r.top() * dstStride + r.left();
+    for (int y = r.top(); y <= r.bottom(); ++y, s += srcStride, d += dstStride) {
         // A select rather than a conditional store, so that the loop vectorises.
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = s[x];
@@ -191,11 +195,11 @@ void copyRect(const QImage& src, const QRect& from, QImage& dst, QPoint to)
     if (d.isEmpty()) return;
     s = d.translated(-shift);
     const std::size_t bytes = static_cast<std::size_t>(d.width()) * 4;
-    for (int row = 0; row < d.height(); ++row) {
-        const uchar* sp = src.constScanLine(s.top() + row) + std::size_t(s.left()) * 4;
-        uchar* dp = dst.scanLine(d.top() + row) + std::size_t(d.left()) * 4;
+    const qsizetype srcStride = src.bytesPerLine(), dstStride = dst.bytesPerLine();
+    const uchar* sp = src.constBits() + s.top() * srcStride + std::size_t(s.left()) * 4;
+    uchar* dp = dst.bits() + d.top() * dstStride + std::size_t(d.left()) * 4;
+    for (int row = 0; row < d.height(); ++row, sp += srcStride, dp += dstStride)
         std::memcpy(dp, sp, bytes);
-    }
 }
 
 } // namespace kamre::raster

@@ -1,0 +1,417 @@
+// The fast composition: whole pictures when anything but the traces changed, otherwise only
+// the columns that changed, with the plain composition's layers and raster rules.
+#include "display/ColumnComposer.h"
+
+#include "display/ColorValue.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kamre {
+
+namespace {
+
+constexpr int lastDrawnPoint = 639;
+
+// Column spans [begin, end) of the graticule area, sorted and apart.
+struct ColumnSpans {
+    static constexpr int capacity = 8;
+    int count = 0;
+    std::array<std::array<int, 2>, capacity> spans{};
+
+    // Adds columns [begin, end), limited to the graticule; spans that meet are joined.
+    void add(std::int64_t begin, std::int64_t end);
+    int width() const;
+};
+
+// Beyond this many changed columns one whole composition costs less than the spans.
+constexpr int spanWidthLimit = 96;
+
+// A point whose neighbours moved with it: beyond this many changed points compose everything.
+constexpr int changedPointsLimit = 32;
+
+const QRect graticuleArea(0, 0, graticuleWidth, graticuleHeight);
+
+QRgb rgbOf(const QPen& pen)
+{
+    return pen.color().rgb();
+}
+QRgb rgbOf(const QBrush& brush)
+{
+    return brush.color().rgb();
+}
+
+std::uint64_t bitsOf(const TracePoint& p)
+{
+    std::uint64_t v = 0;
+    std::memcpy(&v, &p, sizeof v);
+    return v;
+}
+static_assert(sizeof(TracePoint) == sizeof(std::uint64_t));
+
+ColumnComposer::ColumnIndex indexOf(const TracePoint* points)
+{
+    ColumnComposer::ColumnIndex index;
+    for (int b = 0; b < ColumnComposer::indexBlocks; ++b) {
+        const int first = 1 + ColumnComposer::indexBlock * b;
+        const int last = std::min(first + ColumnComposer::indexBlock, lastDrawnPoint);
+        std::int32_t lo = points[first].x, hi = points[first].x;
+        for (int i = first + 1; i <= last; ++i) {
+            lo = std::min(lo, points[i].x);
+            hi = std::max(hi, points[i].x);
+        }
+        index.lo[static_cast<std::size_t>(b)] = lo;
+        index.hi[static_cast<std::size_t>(b)] = hi;
+    }
+    return index;
+}
+
+bool blockReaches(const ColumnComposer::ColumnIndex& index, int b, int c0, int c1)
+{
+    const auto k = static_cast<std::size_t>(b);
+    return index.hi[k] >= c0 && index.lo[k] < c1;
+}
+
+// The polyline through points 1..639, only its segments that reach columns [c0, c1).
+void polylineIn(raster::Surface& out, const TracePoint* points,
+                const ColumnComposer::ColumnIndex& index, int c0, int c1, QRgb color)
+{
+    for (int b = 0; b < ColumnComposer::indexBlocks; ++b) {
+        if (!blockReaches(index, b, c0, c1)) continue;
+        const int first = 1 + ColumnComposer::indexBlock * b;
+        const int last = std::min(first + ColumnComposer::indexBlock - 1, lastDrawnPoint - 1);
+        for (int j = first; j <= last; ++j) {
+            const TracePoint a = points[j], e = points[j + 1];
+            if (std::max(a.x, e.x) < c0 || std::min(a.x, e.x) >= c1) continue;
+            out.line(a, e, color);
+        }
+    }
+}
+
+ColumnComposer::Key keyOf(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask,
+                          const TraceBuffers& traces, std::uint64_t sceneGeneration)
+{
+    ColumnComposer::Key k;
+    k.sceneGeneration = sceneGeneration;
+    k.historyGeneration = traces.historyGeneration();
+    k.parts = composedParts(st, in, mask);
+    k.persist = in.persist;
+    k.eyeon = in.eyeon;
+    k.pointSweep = st.pointSweep;
+    k.colorbgnd = st.colorbgnd;
+    k.colorch1 = st.colorch1;
+    k.colorch2 = st.colorch2;
+    k.colorcursor = st.colorcursor;
+    k.cursorChannel = st.cursorChannel;
+    k.cursorMode = st.cursorMode;
+    k.intcr1vpos = st.intcr1vpos;
+    k.intcr2vpos = st.intcr2vpos;
+    k.intcr1hpos = st.intcr1hpos;
+    k.intcr2hpos = st.intcr2hpos;
+    k.Check1 = in.Check1;
+    k.waiting = waitingForTrigger(in);
+    k.dataValidCH2 = st.dataValidCH2;
+    k.ch1enable = in.ch1enable;
+    k.ch2enable = in.ch2enable;
+    k.chkMeasAnno = in.chkMeasAnno;
+    k.cmbMeas = in.cmbMeas;
+    k.annoTextCH1 = in.annoTextCH1;
+    k.annoTextCH2 = in.annoTextCH2;
+    k.markCH1A = in.markCH1A;
+    k.markCH1B = in.markCH1B;
+    k.markCH2A = in.markCH2A;
+    k.markCH2B = in.markCH2B;
+    if (in.showTrigLine) k.trigLine = trigLineRow(st, in.trigsource);
+    return k;
+}
+
+// The blanked columns [x + 1, x + 20) of an eraser at column x.
+void addEraserChange(ColumnSpans& changed, const std::optional<std::int64_t>& before,
+                     const std::optional<std::int64_t>& now)
+{
+    if (before == now) return;
+    if (before && now && std::max(*before, *now) < std::min(*before, *now) + 19) {
+        // Overlapping bands: the columns blanked in both stay blank.
+        changed.add(std::min(*before, *now) + 1, std::max(*before, *now) + 1);
+        changed.add(std::min(*before, *now) + 20, std::max(*before, *now) + 20);
+        return;
+    }
+    if (before) changed.add(*before + 1, *before + 20);
+    if (now) changed.add(*now + 1, *now + 20);
+}
+
+void ColumnSpans::add(std::int64_t begin, std::int64_t end)
+{
+    begin = std::max<std::int64_t>(begin, 0);
+    end = std::min<std::int64_t>(end, graticuleWidth);
+    if (begin >= end) return;
+    const std::array<int, 2> span{static_cast<int>(begin), static_cast<int>(end)};
+    if (count == capacity) {
+        // Too many apart: one span over all of them.
+        spans[0] = {std::min(spans[0][0], span[0]),
+                    std::max(spans[static_cast<std::size_t>(count - 1)][1], span[1])};
+        count = 1;
+        return;
+    }
+    // Insert in order of the beginnings, then join the spans that meet.
+    int i = count++;
+    for (; i > 0 && spans[static_cast<std::size_t>(i - 1)][0] > span[0]; --i)
+        spans[static_cast<std::size_t>(i)] = spans[static_cast<std::size_t>(i - 1)];
+    spans[static_cast<std::size_t>(i)] = span;
+    int n = 0;
+    for (int k = 1; k < count; ++k) {
+        auto& last = spans[static_cast<std::size_t>(n)];
+        const auto& next = spans[static_cast<std::size_t>(k)];
+        if (next[0] <= last[1])
+            last[1] = std::max(last[1], next[1]);
+        else
+            spans[static_cast<std::size_t>(++n)] = next;
+    }
+    count = n + 1;
+}
+
+int ColumnSpans::width() const
+{
+    int w = 0;
+    for (int i = 0; i < count; ++i)
+        w += spans[static_cast<std::size_t>(i)][1] - spans[static_cast<std::size_t>(i)][0];
+    return w;
+}
+
+// Widens rows [y0, y1] to the segments through points 1..639 (or with dots the points) that
+// reach columns [c0, c1).
+void widenRows(const TracePoint* points, const ColumnComposer::ColumnIndex& index, int c0, int c1,
+               bool dots, std::int64_t& y0, std::int64_t& y1)
+{
+    for (int b = 0; b < ColumnComposer::indexBlocks; ++b) {
+        if (!blockReaches(index, b, c0, c1)) continue;
+        const int first = 1 + ColumnComposer::indexBlock * b;
+        const int last = std::min(first + ColumnComposer::indexBlock - 1,
+                                  dots ? lastDrawnPoint : lastDrawnPoint - 1);
+        for (int j = first; j <= last; ++j) {
+            const TracePoint a = points[j];
+            const TracePoint e = dots ? a : points[j + 1];
+            if (std::max(a.x, e.x) < c0 || std::min(a.x, e.x) >= c1) continue;
+            y0 = std::min<std::int64_t>(y0, std::min(a.y, e.y));
+            y1 = std::max<std::int64_t>(y1, std::max(a.y, e.y));
+        }
+    }
+}
+
+// The first history row (counted from the oldest, 8) that a polyline composition draws: the
+// oldest rows come first onto a surface that is still all background, and those in the
+// background colour change no pixel until a row of another colour has been drawn. (With the
+// default persistence time six of the nine rows are such.)
+int firstDrawnRow(const std::array<QPen, persistRows>& pens, QRgb bgnd)
+{
+    int row = persistRows - 1;
+    while (row >= 0 && rgbOf(pens[static_cast<std::size_t>(row)]) == bgnd) --row;
+    return row;
+}
+
+} // namespace
+
+void ColumnComposer::indexTraces(const Key& key, const TraceBuffers& traces)
+{
+    if (m_rowIndexGeneration != key.historyGeneration) {
+        for (int ch = 1; ch <= 2; ++ch)
+            for (std::size_t r = 0; r < persistRows; ++r)
+                m_rowIndex[static_cast<std::size_t>(ch - 1)][r] =
+                    indexOf(traces.persist(ch)[r].data());
+        m_rowIndexGeneration = key.historyGeneration;
+    }
+    if (key.parts.ch1) m_traceIndex[0] = indexOf(traces.trace(1).data());
+    if (key.parts.ch2) m_traceIndex[1] = indexOf(traces.trace(2).data());
+}
+
+// One channel's surface inside clip, in the plain composition's order, then its keyed copy
+// onto compDC. Only the segments and dots that reach the clip's columns are visited.
+void ColumnComposer::renderChannel(int channel, const QRect& clip, const InstrumentState& st,
+                                   const ScreenInputs& in, const TraceBuffers& traces,
+                                   const DrawingObjects& objects, Surfaces& s)
+{
+    const auto c = static_cast<std::size_t>(channel == 1 ? 0 : 1);
+    QImage& traceDC = s.traceDC[c];
+    raster::Surface out(traceDC, clip);
+    const QRgb bgnd = rgbOf(objects.brushBgnd);
+    out.fillRect(0, 0, traceDC.width(), traceDC.height(), bgnd);
+
+    const int c0 = clip.left(), c1 = clip.right() + 1;
+    const Trace& trace = traces.trace(channel);
+    const PersistHistory& rows = traces.persist(channel);
+    const auto& rowIndex = m_rowIndex[c];
+    const ColumnIndex& traceIndex = m_traceIndex[c];
+
+    if (in.eyeon) {
+        // Dots are set point by point, each point's history rows before its trace dot, so a
+        // block of points is visited whole or not at all.
+        const auto& colors = traces.persistColor(channel);
+        const QRgb traceRgb = toQRgb(channel == 1 ? st.colorch1 : st.colorch2);
+        for (int b = 0; b < indexBlocks; ++b) {
+            bool reaches = blockReaches(traceIndex, b, c0, c1);
+            for (std::size_t r = 0; in.persist && !reaches && r < persistRows; ++r)
+                reaches = blockReaches(rowIndex[r], b, c0, c1);
+            if (!reaches) continue;
+            const int first = 1 + indexBlock * b;
+            const int last = std::min(first + indexBlock - 1, lastDrawnPoint);
+            for (int i = first; i <= last; ++i) {
+                const auto p = static_cast<std::size_t>(i);
+                if (in.persist) {
+                    for (int row = persistRows - 1; row >= 0; --row) {
+                        const auto r = static_cast<std::size_t>(row);
+                        out.setPixel(rows[r][p].x, rows[r][p].y, toQRgb(colors[r]));
+                    }
+                }
+                out.setPixel(trace[p].x, trace[p].y, traceRgb);
+            }
+        }
+    } else {
+        if (in.persist) {
+            const auto& pens = traces.persistPen(channel);
+            for (int row = firstDrawnRow(pens, bgnd); row >= 0; --row) {
+                const auto r = static_cast<std::size_t>(row);
+                polylineIn(out, rows[r].data(), rowIndex[r], c0, c1, rgbOf(pens[r]));
+            }
+        }
+        polylineIn(out, trace.data(), traceIndex, c0, c1,
+                   rgbOf(channel == 1 ? objects.penCH1 : objects.penCH2));
+    }
+
+    if (st.pointSweep && in.currentPoint >= 0 && in.currentPoint < tracePoints) {
+        const std::int64_t x = trace[static_cast<std::size_t>(in.currentPoint)].x;
+        out.fillRect(x + 1, 0, x + 20, traceDC.height(), bgnd);
+    }
+
+    raster::keyedCopy(traceDC, s.compDC, clip, toQRgb(st.colorbgnd));
+}
+
+// Columns [c0, c1) between the highest and the lowest row that the composed channels' trace
+// segments (as before and as now) and history segments reach there: outside them neither
+// trace surface holds anything but the background in either picture, whatever the eraser did.
+QRect ColumnComposer::changedRows(int c0, int c1, const std::array<ColumnIndex, 2>& before,
+                                  const ScreenInputs& in, const TraceBuffers& traces,
+                                  const DrawingObjects& objects) const
+{
+    std::int64_t y0 = graticuleHeight, y1 = -1;
+    const std::array<bool, 2> composed{m_key.parts.ch1, m_key.parts.ch2};
+    const QRgb bgnd = rgbOf(objects.brushBgnd);
+    for (std::size_t c = 0; c < 2; ++c) {
+        if (!composed[c]) continue;
+        const int channel = int(c) + 1;
+        widenRows(traces.trace(channel).data(), m_traceIndex[c], c0, c1, in.eyeon, y0, y1);
+        widenRows(m_trace[c].data(), before[c], c0, c1, in.eyeon, y0, y1);
+        if (!in.persist) continue;
+        const int first =
+            in.eyeon ? persistRows - 1 : firstDrawnRow(traces.persistPen(channel), bgnd);
+        for (int row = first; row >= 0; --row) {
+            const auto r = static_cast<std::size_t>(row);
+            widenRows(traces.persist(channel)[r].data(), m_rowIndex[c][r], c0, c1, in.eyeon, y0,
+                      y1);
+        }
+    }
+    y0 = std::max<std::int64_t>(y0, 0);
+    y1 = std::min<std::int64_t>(y1, graticuleHeight - 1);
+    if (y0 > y1) return {};
+    return {c0, static_cast<int>(y0), c1 - c0, static_cast<int>(y1 - y0 + 1)};
+}
+
+void ColumnComposer::composeArea(const QRect& area, bool copyGrid, const InstrumentState& st,
+                                 const ScreenInputs& in, const TraceBuffers& traces,
+                                 const DrawingObjects& objects, Surfaces& s)
+{
+    const QRect band = area.intersected(graticuleArea);
+    if (band.isEmpty()) return;
+    if (copyGrid) raster::copyRect(s.gridDC, band, s.compDC, band.topLeft());
+    // CH2 first, so that CH1 lies on top of it.
+    if (m_key.parts.ch2) renderChannel(2, band, st, in, traces, objects, s);
+    if (m_key.parts.ch1) renderChannel(1, band, st, in, traces, objects, s);
+    if (!m_key.parts.overlays) return;
+    raster::Surface out(s.compDC, band);
+    drawOverlays(out, st, in, objects);
+}
+
+ChangedAreas ColumnComposer::compose(const InstrumentState& st, const ScreenInputs& in,
+                                     std::uint8_t mask, const TraceBuffers& traces,
+                                     const DrawingObjects& objects, Surfaces& s,
+                                     std::uint64_t sceneGeneration)
+{
+    ChangedAreas result;
+    if (s.compDC.isNull() || s.gridDC.size() != s.compDC.size()) return result;
+    ColumnSpans changed;
+
+    const Key key = keyOf(st, in, mask, traces, sceneGeneration);
+    std::array<std::optional<std::int64_t>, 2> eraser{};
+    std::array<std::array<int, 2>, 2> moved{}; // first and last changed point, per channel
+    std::array<bool, 2> composed{key.parts.ch1, key.parts.ch2};
+    for (std::size_t c = 0; c < 2; ++c) {
+        moved[c] = {-1, -1};
+        if (composed[c] && st.pointSweep && in.currentPoint >= 0 && in.currentPoint < tracePoints)
+            eraser[c] = traces.trace(int(c) + 1)[static_cast<std::size_t>(in.currentPoint)].x;
+    }
+
+    bool full = !m_valid || !(key == m_key);
+    for (std::size_t c = 0; c < 2 && !full; ++c) {
+        if (!composed[c]) continue;
+        const Trace& now = traces.trace(int(c) + 1);
+        const Trace& before = m_trace[c];
+        int lo = 0, hi = tracePoints - 1;
+        while (lo < tracePoints && bitsOf(now[std::size_t(lo)]) == bitsOf(before[std::size_t(lo)]))
+            ++lo;
+        if (lo < tracePoints) {
+            while (bitsOf(now[std::size_t(hi)]) == bitsOf(before[std::size_t(hi)])) --hi;
+            if (hi - lo >= changedPointsLimit) {
+                full = true;
+                break;
+            }
+            moved[c] = {lo, hi};
+            // Every segment that ends at a moved point, as it was and as it is now.
+            std::int64_t x0 = now[std::size_t(lo)].x, x1 = x0;
+            for (int i = std::max(lo - 1, 0); i <= std::min(hi + 1, tracePoints - 1); ++i) {
+                for (const Trace* t : {&now, &before}) {
+                    x0 = std::min<std::int64_t>(x0, (*t)[std::size_t(i)].x);
+                    x1 = std::max<std::int64_t>(x1, (*t)[std::size_t(i)].x);
+                }
+            }
+            changed.add(x0, x1 + 1);
+        }
+        addEraserChange(changed, m_eraser[c], eraser[c]);
+    }
+    if (!full && changed.width() > spanWidthLimit) full = true;
+
+    m_key = key;
+    const std::array<ColumnIndex, 2> before = m_traceIndex;
+    indexTraces(key, traces);
+    if (full) {
+        result.all = true;
+        // Outside the graticule area compDC is gridDC; it is copied there only when the
+        // graticule is new.
+        const bool whole = m_outsideGeneration != sceneGeneration;
+        if (whole) {
+            std::memcpy(s.compDC.bits(), s.gridDC.constBits(),
+                        static_cast<std::size_t>(s.gridDC.sizeInBytes()));
+            m_outsideGeneration = sceneGeneration;
+        }
+        composeArea(graticuleArea, !whole, st, in, traces, objects, s);
+        for (std::size_t c = 0; c < 2; ++c)
+            if (composed[c]) m_trace[c] = traces.trace(int(c) + 1);
+    } else {
+        for (int i = 0; i < changed.count; ++i) {
+            const auto& span = changed.spans[static_cast<std::size_t>(i)];
+            const QRect area = changedRows(span[0], span[1], before, in, traces, objects);
+            if (area.isEmpty()) continue;
+            composeArea(area, true, st, in, traces, objects, s);
+            result.rects[static_cast<std::size_t>(result.count++)] = area;
+        }
+        for (std::size_t c = 0; c < 2; ++c) {
+            if (moved[c][0] < 0) continue;
+            const Trace& now = traces.trace(int(c) + 1);
+            std::copy(now.begin() + moved[c][0], now.begin() + moved[c][1] + 1,
+                      m_trace[c].begin() + moved[c][0]);
+        }
+    }
+    m_eraser = eraser;
+    m_valid = true;
+    return result;
+}
+
+} // namespace kamre
