@@ -47,7 +47,20 @@ void BM_makemeasurement(benchmark::State& state)
         benchmark::DoNotOptimize(meas);
     }
 }
+// The part of it that makes the 28 result texts of both channels.
+void BM_formatResults(benchmark::State& state)
+{
+    Sweeps s;
+    const QLocale c = QLocale::c();
+    for (auto _ : state) {
+        MeasurementState meas = s.settled;
+        for (std::size_t ch = 0; ch < 2; ++ch)
+            formatResults(meas.measText[ch], meas.measRec[ch], 3.2e9, c);
+        benchmark::DoNotOptimize(meas);
+    }
+}
 BENCHMARK(BM_makemeasurement)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_formatResults)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -86,6 +87,9 @@ BENCHMARK(BM_sweepCH1)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A set-up of its own: the window neither reads nor leaves the user's.
+    QTemporaryDir appData;
+    qputenv("APPDATA", appData.path().toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -49,10 +49,10 @@ std::uint64_t bitsOf(const TracePoint& p)
 }
 static_assert(sizeof(TracePoint) == sizeof(std::uint64_t));
 
-ColumnComposer::ColumnIndex indexOf(const TracePoint* points)
+// Recomputes blocks b0..b1 of a point array's column index.
+void indexColumns(const TracePoint* points, ColumnComposer::ColumnIndex& index, int b0, int b1)
 {
-    ColumnComposer::ColumnIndex index;
-    for (int b = 0; b < ColumnComposer::indexBlocks; ++b) {
+    for (int b = std::max(b0, 0); b <= std::min(b1, ColumnComposer::indexBlocks - 1); ++b) {
         const int first = 1 + ColumnComposer::indexBlock * b;
         const int last = std::min(first + ColumnComposer::indexBlock, lastDrawnPoint);
         std::int32_t lo = points[first].x, hi = points[first].x;
@@ -63,6 +63,17 @@ ColumnComposer::ColumnIndex indexOf(const TracePoint* points)
         index.lo[static_cast<std::size_t>(b)] = lo;
         index.hi[static_cast<std::size_t>(b)] = hi;
     }
+    const auto [top, bottom] =
+        std::minmax_element(points + 1, points + lastDrawnPoint + 1,
+                            [](const TracePoint& a, const TracePoint& b) { return a.y < b.y; });
+    index.top = top->y;
+    index.bottom = bottom->y;
+}
+
+ColumnComposer::ColumnIndex indexOf(const TracePoint* points)
+{
+    ColumnComposer::ColumnIndex index;
+    indexColumns(points, index, 0, ColumnComposer::indexBlocks - 1);
     return index;
 }
 
@@ -211,7 +222,8 @@ int firstDrawnRow(const std::array<QPen, persistRows>& pens, QRgb bgnd)
 
 } // namespace
 
-void ColumnComposer::indexTraces(const Key& key, const TraceBuffers& traces)
+void ColumnComposer::indexTraces(const Key& key, const TraceBuffers& traces,
+                                 const std::array<std::array<int, 2>, 2>* moved)
 {
     if (m_rowIndexGeneration != key.historyGeneration) {
         for (int ch = 1; ch <= 2; ++ch)
@@ -220,21 +232,46 @@ void ColumnComposer::indexTraces(const Key& key, const TraceBuffers& traces)
                     indexOf(traces.persist(ch)[r].data());
         m_rowIndexGeneration = key.historyGeneration;
     }
-    if (key.parts.ch1) m_traceIndex[0] = indexOf(traces.trace(1).data());
-    if (key.parts.ch2) m_traceIndex[1] = indexOf(traces.trace(2).data());
+    const std::array<bool, 2> composed{key.parts.ch1, key.parts.ch2};
+    for (std::size_t c = 0; c < 2; ++c) {
+        if (!composed[c]) continue;
+        const TracePoint* points = traces.trace(int(c) + 1).data();
+        if (!moved) {
+            m_traceIndex[c] = indexOf(points);
+        } else if ((*moved)[c][0] >= 0) {
+            // Block b holds points 16 b + 1 .. 16 b + 17.
+            indexColumns(points, m_traceIndex[c], ((*moved)[c][0] - 17) / indexBlock,
+                         ((*moved)[c][1] - 1) / indexBlock);
+        }
+    }
 }
 
-// One channel's surface inside clip, in the plain composition's order, then its keyed copy
-// onto compDC. Only the segments and dots that reach the clip's columns are visited.
-void ColumnComposer::renderChannel(int channel, const QRect& clip, const InstrumentState& st,
-                                   const ScreenInputs& in, const TraceBuffers& traces,
-                                   const DrawingObjects& objects, Surfaces& s)
+// One channel's surface inside clip, in the plain composition's order. Only the segments and
+// dots that reach the clip's columns are visited.
+void ColumnComposer::renderChannel(int channel, const QRect& clip, bool part,
+                                   const InstrumentState& st, const ScreenInputs& in,
+                                   const TraceBuffers& traces, const DrawingObjects& objects,
+                                   Surfaces& s)
 {
     const auto c = static_cast<std::size_t>(channel == 1 ? 0 : 1);
     QImage& traceDC = s.traceDC[c];
     raster::Surface out(traceDC, clip);
     const QRgb bgnd = rgbOf(objects.brushBgnd);
-    out.fillRect(0, 0, traceDC.width(), traceDC.height(), bgnd);
+    // A part of a picture with lines and history takes the history from its layer.
+    const bool layered = part && in.persist && !in.eyeon;
+    if (layered) {
+        const HistoryLayer& layer = history(c, in, traces, objects, traceDC.size());
+        raster::copyRect(layer.surface, clip, traceDC, clip.topLeft());
+    } else if (part) {
+        out.fillRect(0, 0, traceDC.width(), traceDC.height(), bgnd);
+    } else {
+        // Only the rows that held anything or will: the others are background already.
+        const std::array<int, 2> now = rowsOf(c, in);
+        const auto& before = m_drawnRows[c];
+        out.fillRect(0, std::min(now[0], before[0]), traceDC.width(),
+                     std::int64_t{std::max(now[1], before[1])} + 1, bgnd);
+        m_drawnRows[c] = now;
+    }
 
     const int c0 = clip.left(), c1 = clip.right() + 1;
     const Trace& trace = traces.trace(channel);
@@ -266,7 +303,7 @@ void ColumnComposer::renderChannel(int channel, const QRect& clip, const Instrum
             }
         }
     } else {
-        if (in.persist) {
+        if (in.persist && !layered) {
             const auto& pens = traces.persistPen(channel);
             for (int row = firstDrawnRow(pens, bgnd); row >= 0; --row) {
                 const auto r = static_cast<std::size_t>(row);
@@ -281,8 +318,66 @@ void ColumnComposer::renderChannel(int channel, const QRect& clip, const Instrum
         const std::int64_t x = trace[static_cast<std::size_t>(in.currentPoint)].x;
         out.fillRect(x + 1, 0, x + 20, traceDC.height(), bgnd);
     }
+}
 
-    raster::keyedCopy(traceDC, s.compDC, clip, toQRgb(st.colorbgnd));
+std::array<int, 2> ColumnComposer::rowsOf(std::size_t c, const ScreenInputs& in) const
+{
+    std::array<int, 2> rows{m_traceIndex[c].top, m_traceIndex[c].bottom};
+    if (in.persist) {
+        for (const ColumnIndex& row : m_rowIndex[c]) {
+            rows[0] = std::min(rows[0], row.top);
+            rows[1] = std::max(rows[1], row.bottom);
+        }
+    }
+    return {std::clamp(rows[0], 0, graticuleHeight - 1),
+            std::clamp(rows[1], 0, graticuleHeight - 1)};
+}
+
+const ColumnComposer::HistoryLayer& ColumnComposer::history(std::size_t c, const ScreenInputs& in,
+                                                            const TraceBuffers& traces,
+                                                            const DrawingObjects& objects,
+                                                            const QSize& size)
+{
+    HistoryLayer& layer = m_history[c];
+    const std::array<std::uint64_t, 3> tag{m_key.historyGeneration, m_key.sceneGeneration,
+                                           in.eyeon ? 1u : 0u};
+    if (layer.madeFor == tag && layer.surface.size() == size) return layer;
+    layer.madeFor = tag;
+    const int channel = int(c) + 1;
+    const PersistHistory& rows = traces.persist(channel);
+    const QRgb bgnd = rgbOf(objects.brushBgnd);
+    for (auto& r : layer.rows) r = {graticuleHeight, -1};
+    const auto reach = [&layer](std::int64_t x0, std::int64_t x1, std::int32_t ya,
+                                std::int32_t yb) {
+        for (std::int64_t x = std::max<std::int64_t>(x0, 0);
+             x <= std::min<std::int64_t>(x1, graticuleWidth - 1); ++x) {
+            auto& r = layer.rows[static_cast<std::size_t>(x)];
+            r = {std::min({r[0], ya, yb}), std::max({r[1], ya, yb})};
+        }
+    };
+    if (in.eyeon) {
+        for (const Trace& row : rows)
+            for (int i = 1; i <= lastDrawnPoint; ++i) {
+                const TracePoint p = row[static_cast<std::size_t>(i)];
+                reach(p.x, p.x, p.y, p.y);
+            }
+        return layer;
+    }
+    if (layer.surface.size() != size)
+        layer.surface = pagedSurface(size.width(), size.height(), c == 0 ? 512 : 1536);
+    raster::Surface out(layer.surface, graticuleArea);
+    out.fillRect(0, 0, size.width(), size.height(), bgnd);
+    const auto& pens = traces.persistPen(channel);
+    for (int row = firstDrawnRow(pens, bgnd); row >= 0; --row) {
+        const Trace& points = rows[static_cast<std::size_t>(row)];
+        out.polyline(points.data() + 1, lastDrawnPoint, rgbOf(pens[static_cast<std::size_t>(row)]));
+        for (int j = 1; j < lastDrawnPoint; ++j) {
+            const TracePoint a = points[static_cast<std::size_t>(j)];
+            const TracePoint e = points[static_cast<std::size_t>(j + 1)];
+            reach(std::min(a.x, e.x), std::max(a.x, e.x), a.y, e.y);
+        }
+    }
+    return layer;
 }
 
 // Columns [c0, c1) between the highest and the lowest row that the composed channels' trace
@@ -290,23 +385,20 @@ void ColumnComposer::renderChannel(int channel, const QRect& clip, const Instrum
 // trace surface holds anything but the background in either picture, whatever the eraser did.
 QRect ColumnComposer::changedRows(int c0, int c1, const std::array<ColumnIndex, 2>& before,
                                   const ScreenInputs& in, const TraceBuffers& traces,
-                                  const DrawingObjects& objects) const
+                                  const DrawingObjects& objects, const QSize& size)
 {
     std::int64_t y0 = graticuleHeight, y1 = -1;
     const std::array<bool, 2> composed{m_key.parts.ch1, m_key.parts.ch2};
-    const QRgb bgnd = rgbOf(objects.brushBgnd);
     for (std::size_t c = 0; c < 2; ++c) {
         if (!composed[c]) continue;
         const int channel = int(c) + 1;
         widenRows(traces.trace(channel).data(), m_traceIndex[c], c0, c1, in.eyeon, y0, y1);
         widenRows(m_trace[c].data(), before[c], c0, c1, in.eyeon, y0, y1);
         if (!in.persist) continue;
-        const int first =
-            in.eyeon ? persistRows - 1 : firstDrawnRow(traces.persistPen(channel), bgnd);
-        for (int row = first; row >= 0; --row) {
-            const auto r = static_cast<std::size_t>(row);
-            widenRows(traces.persist(channel)[r].data(), m_rowIndex[c][r], c0, c1, in.eyeon, y0,
-                      y1);
+        const HistoryLayer& layer = history(c, in, traces, objects, size);
+        for (int x = c0; x < c1; ++x) {
+            y0 = std::min<std::int64_t>(y0, layer.rows[static_cast<std::size_t>(x)][0]);
+            y1 = std::max<std::int64_t>(y1, layer.rows[static_cast<std::size_t>(x)][1]);
         }
     }
     y0 = std::max<std::int64_t>(y0, 0);
@@ -315,16 +407,50 @@ QRect ColumnComposer::changedRows(int c0, int c1, const std::array<ColumnIndex, 
     return {c0, static_cast<int>(y0), c1 - c0, static_cast<int>(y1 - y0 + 1)};
 }
 
-void ColumnComposer::composeArea(const QRect& area, bool copyGrid, const InstrumentState& st,
+void ColumnComposer::composeArea(const QRect& area, bool part, const InstrumentState& st,
                                  const ScreenInputs& in, const TraceBuffers& traces,
                                  const DrawingObjects& objects, Surfaces& s)
 {
     const QRect band = area.intersected(graticuleArea);
     if (band.isEmpty()) return;
-    if (copyGrid) raster::copyRect(s.gridDC, band, s.compDC, band.topLeft());
-    // CH2 first, so that CH1 lies on top of it.
-    if (m_key.parts.ch2) renderChannel(2, band, st, in, traces, objects, s);
-    if (m_key.parts.ch1) renderChannel(1, band, st, in, traces, objects, s);
+    if (m_key.parts.ch2) renderChannel(2, band, part, st, in, traces, objects, s);
+    if (m_key.parts.ch1) renderChannel(1, band, part, st, in, traces, objects, s);
+    if (part) {
+        // A part can only have drawn inside its own rows.
+        for (std::size_t c = 0; c < 2; ++c) {
+            if (!(c == 0 ? m_key.parts.ch1 : m_key.parts.ch2)) continue;
+            m_drawnRows[c] = {std::min(m_drawnRows[c][0], band.top()),
+                              std::max(m_drawnRows[c][1], band.bottom())};
+        }
+    }
+    // The graticule with CH2 and then CH1 over it, leaving out the background colour, in one
+    // pass; CH1 lies on top. Rows where a surface holds only background leave it out.
+    const std::array<bool, 2> on{m_key.parts.ch1, m_key.parts.ch2};
+    const bool brushIsKey = ((rgbOf(objects.brushBgnd) ^ toQRgb(st.colorbgnd)) & 0x00FFFFFFu) == 0;
+    std::array<int, 6> cuts{band.top(), band.bottom() + 1};
+    int n = 2;
+    for (std::size_t c = 0; c < 2; ++c) {
+        if (!on[c]) continue;
+        cuts[static_cast<std::size_t>(n++)] =
+            std::clamp(m_drawnRows[c][0], band.top(), band.bottom() + 1);
+        cuts[static_cast<std::size_t>(n++)] =
+            std::clamp(m_drawnRows[c][1] + 1, band.top(), band.bottom() + 1);
+    }
+    std::sort(cuts.begin(), cuts.begin() + n);
+    for (int i = 0; i + 1 < n; ++i) {
+        const int y0 = cuts[static_cast<std::size_t>(i)],
+                  y1 = cuts[static_cast<std::size_t>(i + 1)];
+        if (y0 >= y1) continue;
+        // (The background brush is what the copy leaves out only while colorbgnd has not
+        // changed since the brush was made.)
+        const auto holds = [&](std::size_t c) {
+            return on[c] &&
+                   (!brushIsKey || (m_drawnRows[c][0] <= y0 && y1 - 1 <= m_drawnRows[c][1]));
+        };
+        raster::layerKeyed(
+            s.gridDC, {holds(1) ? &s.traceDC[1] : nullptr, holds(0) ? &s.traceDC[0] : nullptr},
+            s.compDC, QRect(band.left(), y0, band.width(), y1 - y0), toQRgb(st.colorbgnd));
+    }
     if (!m_key.parts.overlays) return;
     raster::Surface out(s.compDC, band);
     drawOverlays(out, st, in, objects);
@@ -372,7 +498,19 @@ ChangedAreas ColumnComposer::compose(const InstrumentState& st, const ScreenInpu
                     x1 = std::max<std::int64_t>(x1, (*t)[std::size_t(i)].x);
                 }
             }
-            changed.add(x0, x1 + 1);
+            // Columns that the eraser blanks in both pictures stay blank, whatever the
+            // segments under it do (the segment after the newest point lies there).
+            std::int64_t e0 = 0, e1 = 0;
+            if (m_eraser[c] && eraser[c]) {
+                e0 = std::max(*m_eraser[c], *eraser[c]) + 1;
+                e1 = std::min(*m_eraser[c], *eraser[c]) + 20;
+            }
+            if (e0 < e1 && e0 <= x1 + 1 && e1 >= x0) {
+                changed.add(x0, e0);
+                changed.add(e1, x1 + 1);
+            } else {
+                changed.add(x0, x1 + 1);
+            }
         }
         addEraserChange(changed, m_eraser[c], eraser[c]);
     }
@@ -380,24 +518,24 @@ ChangedAreas ColumnComposer::compose(const InstrumentState& st, const ScreenInpu
 
     m_key = key;
     const std::array<ColumnIndex, 2> before = m_traceIndex;
-    indexTraces(key, traces);
+    indexTraces(key, traces, full ? nullptr : &moved);
     if (full) {
         result.all = true;
         // Outside the graticule area compDC is gridDC; it is copied there only when the
         // graticule is new.
-        const bool whole = m_outsideGeneration != sceneGeneration;
-        if (whole) {
+        if (m_outsideGeneration != sceneGeneration) {
             std::memcpy(s.compDC.bits(), s.gridDC.constBits(),
                         static_cast<std::size_t>(s.gridDC.sizeInBytes()));
             m_outsideGeneration = sceneGeneration;
         }
-        composeArea(graticuleArea, !whole, st, in, traces, objects, s);
+        composeArea(graticuleArea, false, st, in, traces, objects, s);
         for (std::size_t c = 0; c < 2; ++c)
             if (composed[c]) m_trace[c] = traces.trace(int(c) + 1);
     } else {
         for (int i = 0; i < changed.count; ++i) {
             const auto& span = changed.spans[static_cast<std::size_t>(i)];
-            const QRect area = changedRows(span[0], span[1], before, in, traces, objects);
+            const QRect area =
+                changedRows(span[0], span[1], before, in, traces, objects, s.traceDC[0].size());
             if (area.isEmpty()) continue;
             composeArea(area, true, st, in, traces, objects, s);
             result.rects[static_cast<std::size_t>(result.count++)] = area;

@@ -45,6 +45,7 @@ public:
     static constexpr int indexBlocks = (638 + indexBlock - 1) / indexBlock;
     struct ColumnIndex {
         std::array<std::int32_t, indexBlocks> lo{}, hi{}; // least and greatest x of a block
+        std::int32_t top = 0, bottom = 0;                 // least and greatest y of all
     };
 
     // Everything besides the traces and the newest point that changes the picture.
@@ -66,16 +67,32 @@ public:
     };
 
 private:
-    void composeArea(const QRect& area, bool copyGrid, const InstrumentState& st,
+    void composeArea(const QRect& area, bool part, const InstrumentState& st,
                      const ScreenInputs& in, const TraceBuffers& traces,
                      const DrawingObjects& objects, Surfaces& s);
-    void renderChannel(int channel, const QRect& clip, const InstrumentState& st,
+    void renderChannel(int channel, const QRect& clip, bool part, const InstrumentState& st,
                        const ScreenInputs& in, const TraceBuffers& traces,
                        const DrawingObjects& objects, Surfaces& s);
-    void indexTraces(const Key& key, const TraceBuffers& traces);
+    // The column indexes of the history rows when the history is new, and of the composed
+    // traces: whole, or (moved given) the blocks of the moved points.
+    void indexTraces(const Key& key, const TraceBuffers& traces,
+                     const std::array<std::array<int, 2>, 2>* moved);
     QRect changedRows(int c0, int c1, const std::array<ColumnIndex, 2>& before,
                       const ScreenInputs& in, const TraceBuffers& traces,
-                      const DrawingObjects& objects) const;
+                      const DrawingObjects& objects, const QSize& size);
+
+    // A channel's history rows drawn alone onto the background, as a trace surface holds them
+    // before the trace is drawn (lines only: dots interleave rows and trace point by point),
+    // and for every column the least and the greatest row that the history's segments (or
+    // dots) reach there. Made when a part of a picture first needs it after the history, its
+    // colours or the scene changed; the whole pictures draw the rows themselves.
+    struct HistoryLayer {
+        QImage surface;
+        std::array<std::array<std::int32_t, 2>, graticuleWidth> rows{};
+        std::optional<std::array<std::uint64_t, 3>> madeFor;
+    };
+    const HistoryLayer& history(std::size_t c, const ScreenInputs& in, const TraceBuffers& traces,
+                                const DrawingObjects& objects, const QSize& size);
 
     bool m_valid = false;
     // compDC outside the graticule area holds gridDC of this scene generation.
@@ -87,6 +104,13 @@ private:
     std::optional<std::uint64_t> m_rowIndexGeneration;
     std::array<std::array<ColumnIndex, persistRows>, 2> m_rowIndex{};
     std::array<ColumnIndex, 2> m_traceIndex{};
+    std::array<HistoryLayer, 2> m_history{};
+    // Rows of each trace surface that may hold anything but the background, [first, last];
+    // unknown (all) until a whole picture has been composed.
+    std::array<std::array<int, 2>, 2> m_drawnRows{
+        {{0, graticuleHeight - 1}, {0, graticuleHeight - 1}}};
+    // The rows a whole picture draws into a channel's surface (trace, history, dots).
+    std::array<int, 2> rowsOf(std::size_t c, const ScreenInputs& in) const;
 };
 
 } // namespace kamre

@@ -34,8 +34,9 @@ std::int32_t minorTick(int k)
 
 constexpr std::size_t pageBytes = 4096;
 
-// A black RGB32 image whose pixels start `offset` bytes into a memory page.
-QImage blankSurface(int picW, int picH, std::size_t offset)
+} // namespace
+
+QImage pagedSurface(int picW, int picH, std::size_t offset)
 {
     if (picW <= 0 || picH <= 0) return {};
     const auto bytesPerLine = static_cast<qsizetype>(picW) * 4;
@@ -53,6 +54,8 @@ QImage blankSurface(int picW, int picH, std::size_t offset)
     image.fill(QColor(Qt::black));
     return image;
 }
+
+namespace {
 
 // Where in its page each surface starts: a quarter of a page apart (see Surfaces).
 constexpr std::size_t gridOffset = 0, trace1Offset = 1024, trace2Offset = 2048, compOffset = 3072;
@@ -149,10 +152,10 @@ void drawCursors(raster::Surface& out, const InstrumentState& st)
 Surfaces makeSurfaces(int picW, int picH)
 {
     Surfaces s;
-    s.gridDC = blankSurface(picW, picH, gridOffset);
-    s.traceDC[0] = blankSurface(picW, picH, trace1Offset);
-    s.traceDC[1] = blankSurface(picW, picH, trace2Offset);
-    s.compDC = blankSurface(picW, picH, compOffset);
+    s.gridDC = pagedSurface(picW, picH, gridOffset);
+    s.traceDC[0] = pagedSurface(picW, picH, trace1Offset);
+    s.traceDC[1] = pagedSurface(picW, picH, trace2Offset);
+    s.compDC = pagedSurface(picW, picH, compOffset);
     return s;
 }
 
@@ -165,7 +168,7 @@ QImage pictureFor(const Surfaces& s, int width, int height, QPoint at)
                        static_cast<std::size_t>(std::max(at.x(), 0)) * 4;
     const std::size_t offset =
         (comp % pageBytes + pageBytes / 2 + pageBytes - place % pageBytes) % pageBytes / 64 * 64;
-    return blankSurface(width, height, offset);
+    return pagedSurface(width, height, offset);
 }
 
 DrawingObjects makeDrawingObjects(const InstrumentState& st)

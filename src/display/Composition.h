@@ -80,6 +80,9 @@ struct Surfaces {
 
 Surfaces makeSurfaces(int picW, int picH);
 
+// A black RGB32 image whose pixels start `offset` bytes (modulo 4096) into a memory page.
+QImage pagedSurface(int width, int height, std::size_t offset);
+
 // A black RGB32 picture of width x height into which compDC's graticule area is copied to 'at';
 // its rows lie half a page away from compDC's modulo the page.
 QImage pictureFor(const Surfaces& s, int width, int height, QPoint at);

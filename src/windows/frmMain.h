@@ -25,6 +25,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 class QAction;
@@ -388,6 +389,12 @@ private:
     bool m_runTimer = true;
     // Depth of Timer1_Timer calls in progress; a nested tick does no state work.
     int m_tickDepth = 0;
+    // The marker heights (volts) and the captions that draw last gave ofsetch1 and ofsetch2.
+    struct MarkerCaption {
+        double volts = std::nan("");
+        QString text;
+    };
+    std::array<MarkerCaption, 2> m_markerCaptions{};
     // Blocks of CH1 and of CH2 in a row that did not arrive whole (counted up to the number
     // that shows in the status).
     std::array<int, 2> m_blockFailures{};

@@ -248,8 +248,17 @@ void frmMain::draw(std::uint8_t mask)
     if (!r.drawn) return;
     if (r.markerLabels) {
         const MarkerLabels& m = *r.markerLabels;
-        setTextIfChanged(ofsetch1, engFormat(m.ofsetch1, 3) + QStringLiteral("V"));
-        setTextIfChanged(ofsetch2, engFormat(m.ofsetch2, 3) + QStringLiteral("V"));
+        // The captions are formatted only when the markers' heights change, not at every
+        // point of a sweep.
+        const std::array<QLabel*, 2> caption{ofsetch1, ofsetch2};
+        const std::array<double, 2> volts{m.ofsetch1, m.ofsetch2};
+        for (std::size_t k = 0; k < 2; ++k) {
+            MarkerCaption& shown = m_markerCaptions[k];
+            if (shown.volts != volts[k] || caption[k]->text() != shown.text) {
+                shown = {volts[k], engFormat(volts[k], 3) + QStringLiteral("V")};
+                setTextIfChanged(caption[k], shown.text);
+            }
+        }
         if (m.trigMarker) {
             setTextIfChanged(trlevelmv, m.trlevelmv);
             moveIfChanged(trigertext, m.trigertextLeft, m.trigertextTop);
