@@ -282,7 +282,6 @@ void ColumnComposer::renderChannel(int channel, const QRect& clip, bool part,
     if (in.eyeon) {
         // Dots are set point by point, each point's history rows before its trace dot, so a
         // block of points is visited whole or not at all.
-        const auto& colors = traces.persistColor(channel);
         const QRgb traceRgb = toQRgb(channel == 1 ? st.colorch1 : st.colorch2);
         for (int b = 0; b < indexBlocks; ++b) {
             bool reaches = blockReaches(traceIndex, b, c0, c1);
@@ -291,16 +290,8 @@ void ColumnComposer::renderChannel(int channel, const QRect& clip, bool part,
             if (!reaches) continue;
             const int first = 1 + indexBlock * b;
             const int last = std::min(first + indexBlock - 1, lastDrawnPoint);
-            for (int i = first; i <= last; ++i) {
-                const auto p = static_cast<std::size_t>(i);
-                if (in.persist) {
-                    for (int row = persistRows - 1; row >= 0; --row) {
-                        const auto r = static_cast<std::size_t>(row);
-                        out.setPixel(rows[r][p].x, rows[r][p].y, toQRgb(colors[r]));
-                    }
-                }
-                out.setPixel(trace[p].x, trace[p].y, traceRgb);
-            }
+            for (int i = first; i <= last; ++i)
+                drawDots(out, traces, channel, i, in.persist, traceRgb);
         }
     } else {
         if (in.persist && !layered) {
@@ -436,7 +427,9 @@ void ColumnComposer::composeArea(const QRect& area, bool part, const InstrumentS
         cuts[static_cast<std::size_t>(n++)] =
             std::clamp(m_drawnRows[c][1] + 1, band.top(), band.bottom() + 1);
     }
-    std::sort(cuts.begin(), cuts.begin() + n);
+    for (int i = 1; i < n; ++i) // at most six: insertion
+        for (int j = i; j > 0 && cuts[std::size_t(j - 1)] > cuts[std::size_t(j)]; --j)
+            std::swap(cuts[std::size_t(j - 1)], cuts[std::size_t(j)]);
     for (int i = 0; i + 1 < n; ++i) {
         const int y0 = cuts[static_cast<std::size_t>(i)],
                   y1 = cuts[static_cast<std::size_t>(i + 1)];

@@ -76,17 +76,7 @@ void composeChannel(int channel, const InstrumentState& st, const ScreenInputs& 
     const QRgb traceRgb = toQRgb(channel == 1 ? st.colorch1 : st.colorch2);
 
     if (in.eyeon) {
-        const auto& colors = traces.persistColor(channel);
-        for (int i = 1; i <= 639; ++i) {
-            const auto p = static_cast<std::size_t>(i);
-            if (in.persist) {
-                for (int row = persistRows - 1; row >= 0; --row) {
-                    const auto r = static_cast<std::size_t>(row);
-                    out.setPixel(rows[r][p].x, rows[r][p].y, toQRgb(colors[r]));
-                }
-            }
-            out.setPixel(trace[p].x, trace[p].y, traceRgb);
-        }
+        for (int i = 1; i <= 639; ++i) drawDots(out, traces, channel, i, in.persist, traceRgb);
     } else {
         if (in.persist) {
             const auto& pens = traces.persistPen(channel);
@@ -246,6 +236,22 @@ std::optional<std::int32_t> trigLineRow(const InstrumentState& st, const QString
         return toInt32Even((2048 - st.trigpos2) * 2 * st.pxPerCodeCH2 * st.inputFactorCH2 +
                            st.gndRowCH2);
     return std::nullopt;
+}
+
+void drawDots(raster::Surface& out, const TraceBuffers& traces, int channel, int i, bool persist,
+              QRgb traceRgb)
+{
+    const auto p = static_cast<std::size_t>(i);
+    if (persist) {
+        const PersistHistory& rows = traces.persist(channel);
+        const auto& colors = traces.persistColor(channel);
+        for (int row = persistRows - 1; row >= 0; --row) {
+            const auto r = static_cast<std::size_t>(row);
+            out.setPixel(rows[r][p].x, rows[r][p].y, toQRgb(colors[r]));
+        }
+    }
+    const Trace& trace = traces.trace(channel);
+    out.setPixel(trace[p].x, trace[p].y, traceRgb);
 }
 
 bool waitingForTrigger(const ScreenInputs& in)

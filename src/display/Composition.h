@@ -121,6 +121,11 @@ struct ComposedParts {
 };
 ComposedParts composedParts(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask);
 
+// The dots of point i (1..639) of a channel with "Draw Dot": with persist its history rows,
+// the oldest first, in their colours, then the trace's dot in traceRgb.
+void drawDots(raster::Surface& out, const TraceBuffers& traces, int channel, int i, bool persist,
+              QRgb traceRgb);
+
 // The overlays onto compDC (out): cursors, the measurement marks of the lowest annotated slot
 // and the trigger level line, each clipped to out's clip rectangle.
 void drawOverlays(raster::Surface& out, const InstrumentState& st, const ScreenInputs& in,

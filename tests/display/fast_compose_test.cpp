@@ -83,7 +83,7 @@ protected:
         in.textstatus = QString::fromLatin1(chance(10) ? "Waiting For TRIGGER" : "Running");
         in.trigsource = QString::fromLatin1(chance(45) ? "TRIG1" : chance(80) ? "TRIG2" : "");
         in.showTrigLine = chance(50);
-        mask = chance(80) ? DrawAll : static_cast<std::uint8_t>(pick(0, 15));
+        mask = chance(80) ? std::uint8_t{DrawAll} : static_cast<std::uint8_t>(pick(0, 15));
     }
 
     // What the settings dialog and the panel's handlers do after new settings.
