@@ -1,6 +1,7 @@
-// Cost of one full screen composition, as run after every point of a point-by-point sweep:
-// both channels with nine visible history rows, graticule, dotted cursors, level marks, the
-// trigger line and the sweep eraser.
+// Cost of the screen composition: a whole picture from scratch (as after a sweep or a change of
+// settings) and the draw after one new point of a point-by-point sweep; both channels, nine
+// visible history rows, graticule, dotted cursors, level marks, the trigger line and the sweep
+// eraser.
 #include "display/ColorValue.h"
 #include "display/Screen.h"
 
@@ -20,7 +21,7 @@ struct Scene {
     ScreenInputs in;
     Screen screen{defaultPicW, defaultPicH};
 
-    explicit Scene(bool dots)
+    explicit Scene(bool dots, bool persist = true)
     {
         InstrumentState& s = *st;
         s.displayReady = true;
@@ -53,7 +54,7 @@ struct Scene {
         s.dataValidCH1 = s.dataValidCH2 = true;
 
         in.ch1enable = in.ch2enable = true;
-        in.persist = true;
+        in.persist = persist;
         in.eyeon = dots;
         in.gridenable = true;
         in.Check1 = true;
@@ -97,35 +98,51 @@ struct Scene {
     }
 };
 
-void drawMasked(benchmark::State& state, bool dots, std::uint8_t mask)
+// draw(255) from scratch: new history colours before every draw make the whole picture new.
+void drawWhole(benchmark::State& state, bool dots, bool persist)
 {
-    Scene scene(dots);
-    std::int16_t point = 1;
+    Scene scene(dots, persist);
+    scene.in.currentPoint = 320;
     for (auto _ : state) {
-        scene.in.currentPoint = point;
-        point = static_cast<std::int16_t>(point % 640 + 1);
-        const DrawResult r = scene.screen.draw(*scene.st, scene.in, mask);
+        scene.screen.calcPersistColors(*scene.st);
+        const DrawResult r = scene.screen.draw(*scene.st, scene.in, DrawAll);
         benchmark::DoNotOptimize(r.drawn);
         benchmark::DoNotOptimize(scene.screen.compDC().constBits());
     }
 }
 
-void BM_draw255(benchmark::State& state)
+void BM_draw255_whole(benchmark::State& state)
 {
-    drawMasked(state, false, DrawAll);
+    drawWhole(state, false, true);
 }
-void BM_draw255_dots(benchmark::State& state)
+void BM_draw255_whole_noPersistence(benchmark::State& state)
 {
-    drawMasked(state, true, DrawAll);
+    drawWhole(state, false, false);
 }
-// Parts of the cost: the graticule copy alone, and CH1 alone.
-void BM_draw0(benchmark::State& state)
+void BM_draw255_whole_dots(benchmark::State& state)
 {
-    drawMasked(state, false, 0);
+    drawWhole(state, true, true);
 }
-void BM_draw1(benchmark::State& state)
+
+// One point of a sweep: a new sample of both channels at the next point, their single-point
+// refreshes and draw(255).
+void BM_draw255_point(benchmark::State& state)
 {
-    drawMasked(state, false, DrawCH1);
+    Scene scene(false, true);
+    InstrumentState& s = *scene.st;
+    int i = 1;
+    for (auto _ : state) {
+        const auto k = static_cast<std::size_t>(i);
+        s.samplesCH1[k] = static_cast<std::int16_t>(s.samplesCH1[k] + (i % 3) - 1);
+        s.samplesCH2[k] = static_cast<std::int16_t>(s.samplesCH2[k] - (i % 3) + 1);
+        scene.screen.refreshCH1(s, static_cast<std::int16_t>(i));
+        scene.screen.refreshCH2(s, static_cast<std::int16_t>(i));
+        scene.in.currentPoint = static_cast<std::int16_t>(i);
+        const DrawResult r = scene.screen.draw(s, scene.in, DrawAll);
+        benchmark::DoNotOptimize(r.drawn);
+        benchmark::DoNotOptimize(scene.screen.compDC().constBits());
+        i = i % 640 + 1;
+    }
 }
 
 void BM_copyToPicture(benchmark::State& state)
@@ -140,10 +157,10 @@ void BM_copyToPicture(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_draw255)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_draw255_dots)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_draw0)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_draw1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_whole)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_whole_noPersistence)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_whole_dots)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_point)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_copyToPicture)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -6,13 +6,14 @@
 #include "state/ScopeState.h"
 #include "util/Rounding.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace kamre {
 
 namespace {
-
-const QString waitingForTrigger = QStringLiteral("Waiting For TRIGGER");
 
 const QRect graticuleArea(0, 0, graticuleWidth, graticuleHeight);
 
@@ -31,13 +32,33 @@ std::int32_t minorTick(int k)
     return toInt32Even(12.8 * k);
 }
 
-QImage blankSurface(int picW, int picH)
+constexpr std::size_t pageBytes = 4096;
+
+} // namespace
+
+QImage pagedSurface(int picW, int picH, std::size_t offset)
 {
     if (picW <= 0 || picH <= 0) return {};
-    QImage image(picW, picH, QImage::Format_RGB32);
+    const auto bytesPerLine = static_cast<qsizetype>(picW) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(bytesPerLine) * std::size_t(picH);
+    const std::size_t total = (offset % pageBytes + bytes + pageBytes - 1) / pageBytes * pageBytes;
+    void* base = std::aligned_alloc(pageBytes, total);
+    QImage image;
+    if (base) {
+        image = QImage(
+            static_cast<uchar*>(base) + offset % pageBytes, picW, picH, bytesPerLine,
+            QImage::Format_RGB32, [](void* memory) { std::free(memory); }, base);
+    } else {
+        image = QImage(picW, picH, QImage::Format_RGB32);
+    }
     image.fill(QColor(Qt::black));
     return image;
 }
+
+namespace {
+
+// Where in its page each surface starts: a quarter of a page apart (see Surfaces).
+constexpr std::size_t gridOffset = 0, trace1Offset = 1024, trace2Offset = 2048, compOffset = 3072;
 
 // One channel's surface (steps of draw for CH1 or CH2), then its keyed copy onto compDC.
 void composeChannel(int channel, const InstrumentState& st, const ScreenInputs& in,
@@ -55,17 +76,7 @@ void composeChannel(int channel, const InstrumentState& st, const ScreenInputs& 
     const QRgb traceRgb = toQRgb(channel == 1 ? st.colorch1 : st.colorch2);
 
     if (in.eyeon) {
-        const auto& colors = traces.persistColor(channel);
-        for (int i = 1; i <= 639; ++i) {
-            const auto p = static_cast<std::size_t>(i);
-            if (in.persist) {
-                for (int row = persistRows - 1; row >= 0; --row) {
-                    const auto r = static_cast<std::size_t>(row);
-                    out.setPixel(rows[r][p].x, rows[r][p].y, toQRgb(colors[r]));
-                }
-            }
-            out.setPixel(trace[p].x, trace[p].y, traceRgb);
-        }
+        for (int i = 1; i <= 639; ++i) drawDots(out, traces, channel, i, in.persist, traceRgb);
     } else {
         if (in.persist) {
             const auto& pens = traces.persistPen(channel);
@@ -131,11 +142,23 @@ void drawCursors(raster::Surface& out, const InstrumentState& st)
 Surfaces makeSurfaces(int picW, int picH)
 {
     Surfaces s;
-    s.gridDC = blankSurface(picW, picH);
-    s.traceDC[0] = blankSurface(picW, picH);
-    s.traceDC[1] = blankSurface(picW, picH);
-    s.compDC = blankSurface(picW, picH);
+    s.gridDC = pagedSurface(picW, picH, gridOffset);
+    s.traceDC[0] = pagedSurface(picW, picH, trace1Offset);
+    s.traceDC[1] = pagedSurface(picW, picH, trace2Offset);
+    s.compDC = pagedSurface(picW, picH, compOffset);
     return s;
+}
+
+QImage pictureFor(const Surfaces& s, int width, int height, QPoint at)
+{
+    // The pixel of compDC's (0, 0) and its place in the picture half a page apart, on a
+    // 64-byte boundary.
+    const auto comp = reinterpret_cast<std::uintptr_t>(s.compDC.constBits());
+    const auto place = static_cast<std::size_t>(std::max(at.y(), 0)) * std::size_t(width) * 4 +
+                       static_cast<std::size_t>(std::max(at.x(), 0)) * 4;
+    const std::size_t offset =
+        (comp % pageBytes + pageBytes / 2 + pageBytes - place % pageBytes) % pageBytes / 64 * 64;
+    return pagedSurface(width, height, offset);
 }
 
 DrawingObjects makeDrawingObjects(const InstrumentState& st)
@@ -215,6 +238,37 @@ std::optional<std::int32_t> trigLineRow(const InstrumentState& st, const QString
     return std::nullopt;
 }
 
+void drawDots(raster::Surface& out, const TraceBuffers& traces, int channel, int i, bool persist,
+              QRgb traceRgb)
+{
+    const auto p = static_cast<std::size_t>(i);
+    if (persist) {
+        const PersistHistory& rows = traces.persist(channel);
+        const auto& colors = traces.persistColor(channel);
+        for (int row = persistRows - 1; row >= 0; --row) {
+            const auto r = static_cast<std::size_t>(row);
+            out.setPixel(rows[r][p].x, rows[r][p].y, toQRgb(colors[r]));
+        }
+    }
+    const Trace& trace = traces.trace(channel);
+    out.setPixel(trace[p].x, trace[p].y, traceRgb);
+}
+
+bool waitingForTrigger(const ScreenInputs& in)
+{
+    return in.textstatus == QLatin1String("Waiting For TRIGGER");
+}
+
+ComposedParts composedParts(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask)
+{
+    const bool waiting = waitingForTrigger(in);
+    ComposedParts p;
+    p.ch2 = (mask & DrawCH2) && in.ch2enable && !waiting && st.dataValidCH2;
+    p.ch1 = (mask & DrawCH1) && in.ch1enable && !waiting;
+    p.overlays = (mask & DrawOverlays) != 0;
+    return p;
+}
+
 void composeScreen(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask,
                    const TraceBuffers& traces, const DrawingObjects& objects, Surfaces& s)
 {
@@ -223,16 +277,19 @@ void composeScreen(const InstrumentState& st, const ScreenInputs& in, std::uint8
     std::memcpy(s.compDC.bits(), s.gridDC.constBits(),
                 static_cast<std::size_t>(s.gridDC.sizeInBytes()));
 
-    const bool waiting = in.textstatus == waitingForTrigger;
-
+    const ComposedParts parts = composedParts(st, in, mask);
     // CH2 first, so that CH1 lies on top of it.
-    if ((mask & DrawCH2) && in.ch2enable && !waiting && st.dataValidCH2)
-        composeChannel(2, st, in, traces, objects, s);
-    if ((mask & DrawCH1) && in.ch1enable && !waiting) composeChannel(1, st, in, traces, objects, s);
-
-    if (!(mask & DrawOverlays)) return;
+    if (parts.ch2) composeChannel(2, st, in, traces, objects, s);
+    if (parts.ch1) composeChannel(1, st, in, traces, objects, s);
+    if (!parts.overlays) return;
     raster::Surface out(s.compDC, graticuleArea);
+    drawOverlays(out, st, in, objects);
+}
 
+void drawOverlays(raster::Surface& out, const InstrumentState& st, const ScreenInputs& in,
+                  const DrawingObjects& objects)
+{
+    const bool waiting = waitingForTrigger(in);
     drawCursors(out, st);
 
     if (in.Check1 && !waiting) {

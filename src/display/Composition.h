@@ -3,6 +3,7 @@
 // trigger level line. Everything is drawn with the raster rules of display/Raster.h.
 #pragma once
 
+#include "display/Raster.h"
 #include "display/ScreenGeometry.h"
 #include "display/TraceBuffers.h"
 #include "state/InstrumentState.h"
@@ -30,6 +31,7 @@ enum DrawPart : std::uint8_t {
 // measurement the box (left, top, right, bottom) of a small filled ellipse.
 struct Mark {
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    friend bool operator==(const Mark&, const Mark&) = default;
 };
 
 // What the screen reads from the window's controls and own variables.
@@ -66,7 +68,10 @@ struct DrawingObjects {
     QBrush brushBgnd;
 };
 
-// The off-screen surfaces, each picW x picH, Format_RGB32.
+// The off-screen surfaces, each picW x picH, Format_RGB32. Their pixels start at different
+// quarters of a memory page: a copy between two surfaces whose addresses differ by a small
+// amount modulo the 4096-byte page stalls on every row (the processor takes the loads for
+// reloads of the stores just made), many times slower than one between surfaces that do not.
 struct Surfaces {
     QImage gridDC;
     std::array<QImage, 2> traceDC; // [0] is traceDC(1), CH1; [1] is traceDC(2), CH2
@@ -74,6 +79,13 @@ struct Surfaces {
 };
 
 Surfaces makeSurfaces(int picW, int picH);
+
+// A black RGB32 image whose pixels start `offset` bytes (modulo 4096) into a memory page.
+QImage pagedSurface(int width, int height, std::size_t offset);
+
+// A black RGB32 picture of width x height into which compDC's graticule area is copied to 'at';
+// its rows lie half a page away from compDC's modulo the page.
+QImage pictureFor(const Surfaces& s, int width, int height, QPoint at);
 
 // penCH1, penCH2 (width traceWidth), penAnnoDot, penAnno, brushAnno and brushBgnd in the
 // current colours.
@@ -97,6 +109,27 @@ QRgb cursorColor(const InstrumentState& st);
 // Row of the trigger level line for the selected trigger input, halves to even; none when
 // the source is neither "TRIG1" nor "TRIG2".
 std::optional<std::int32_t> trigLineRow(const InstrumentState& st, const QString& trigsource);
+
+// Whether the status text says that the instrument waits for a trigger: then no trace and no
+// mark is drawn.
+bool waitingForTrigger(const ScreenInputs& in);
+
+// The parts of the picture that draw(mask) composes for the present state.
+struct ComposedParts {
+    bool ch1 = false, ch2 = false, overlays = false;
+    friend bool operator==(const ComposedParts&, const ComposedParts&) = default;
+};
+ComposedParts composedParts(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask);
+
+// The dots of point i (1..639) of a channel with "Draw Dot": with persist its history rows,
+// the oldest first, in their colours, then the trace's dot in traceRgb.
+void drawDots(raster::Surface& out, const TraceBuffers& traces, int channel, int i, bool persist,
+              QRgb traceRgb);
+
+// The overlays onto compDC (out): cursors, the measurement marks of the lowest annotated slot
+// and the trigger level line, each clipped to out's clip rectangle.
+void drawOverlays(raster::Surface& out, const InstrumentState& st, const ScreenInputs& in,
+                  const DrawingObjects& objects);
 
 // The plain composition: copies gridDC onto compDC, renders the enabled channels into their
 // trace surfaces and lays them over compDC leaving out the background colour, then draws the

@@ -10,6 +10,9 @@ namespace {
 
 __extension__ typedef __int128 Int128;
 
+// Rows at most this wide are filled and copied pixel by pixel, without a library call.
+constexpr int narrowPixels = 8;
+
 constexpr QRgb opaque(QRgb color)
 {
     return color | 0xFF000000u;
@@ -55,8 +58,14 @@ void Surface::fillRect(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::i
     y1 = std::min(y1, m_y1);
     if (x0 >= x1 || y0 >= y1) return;
     const QRgb c = opaque(color);
-    for (std::int64_t y = y0; y < y1; ++y)
-        std::fill_n(m_bits + y * m_pixelsPerLine + x0, x1 - x0, c);
+    const std::int64_t width = x1 - x0;
+    std::uint32_t* row = m_bits + y0 * m_pixelsPerLine + x0;
+    if (width <= narrowPixels) {
+        for (std::int64_t y = y0; y < y1; ++y, row += m_pixelsPerLine)
+            for (std::int64_t x = 0; x < width; ++x) row[x] = c;
+        return;
+    }
+    for (std::int64_t y = y0; y < y1; ++y, row += m_pixelsPerLine) std::fill_n(row, width, c);
 }
 
 void Surface::line(ScreenPoint a, ScreenPoint b, QRgb color)
@@ -104,6 +113,27 @@ void Surface::drawLine(ScreenPoint a, ScreenPoint b, QRgb color, std::int64_t st
     k1 = std::min(k1, n);
     if (k0 % stride != 0) k0 += stride - k0 % stride;
     if (k0 >= k1) return;
+
+    if (stride == 1 && dm <= 1) {
+        // The usual trace segment between two neighbouring points: at most one step along the
+        // shorter axis, where offset(k) reaches 1, at k = (n + 1) / 2. So the line is two
+        // straight runs, drawn without the per-pixel arithmetic.
+        const std::int64_t kSwitch = dm == 0 ? n : (n + 1) / 2;
+        const QRgb c = opaque(color);
+        const std::int64_t step = majorStep * (xMajor ? 1 : m_pixelsPerLine);
+        for (int run = 0; run < 2; ++run) {
+            const std::int64_t ka = run == 0 ? k0 : std::max(k0, kSwitch);
+            const std::int64_t kb = run == 0 ? std::min(k1, kSwitch) : k1;
+            const std::int64_t minor = minor0 + (run == 0 ? 0 : minorStep);
+            if (ka >= kb || minor < minorLo || minor >= minorHi) continue;
+            const std::int64_t major = major0 + majorStep * ka;
+            const std::int64_t x = xMajor ? major : minor;
+            const std::int64_t y = xMajor ? minor : major;
+            std::uint32_t* p = m_bits + y * m_pixelsPerLine + x;
+            for (std::int64_t k = ka; k < kb; ++k, p += step) *p = c;
+        }
+        return;
+    }
 
     const std::int64_t twoN = 2 * n;
     std::int64_t offset = 0;
@@ -168,15 +198,81 @@ void keyedCopy(const QImage& src, QImage& dst, const QRect& area, QRgb key)
     if (r.isEmpty()) return;
     const std::uint32_t k = key & 0x00FFFFFFu;
     const int width = r.width();
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        const auto* s = reinterpret_cast<const std::uint32_t*>(src.constScanLine(y)) + r.left();
-        auto* d = reinterpret_cast<std::uint32_t*>(dst.scanLine(y)) + r.left();
+    // Row addresses from the first row's, not scanLine per row: scanLine checks for a shared
+    // image on every call, which costs more than a narrow row's pixels.
+    const qsizetype srcStride = src.bytesPerLine() / 4, dstStride = dst.bytesPerLine() / 4;
+    const auto* s =
+        reinterpret_cast<const std::uint32_t*>(src.constBits()) + r.top() * srcStride + r.left();
+    auto* d = reinterpret_cast<std::uint32_t*>(dst.bits()) + r.top() * dstStride + r.left();
+    for (int y = r.top(); y <= r.bottom(); ++y, s += srcStride, d += dstStride) {
         // A select rather than a conditional store, so that the loop vectorises.
         for (int x = 0; x < width; ++x) {
             const std::uint32_t p = s[x];
             const std::uint32_t q = d[x];
             d[x] = ((p ^ k) & 0x00FFFFFFu) != 0 ? p : q;
         }
+    }
+}
+
+namespace {
+
+// One row of layerKeyed, the rows apart in memory. Selects rather than conditional stores, so
+// that the loops vectorise.
+void layerRow2(const std::uint32_t* __restrict base, const std::uint32_t* __restrict l0,
+               const std::uint32_t* __restrict l1, std::uint32_t* __restrict out, int width,
+               std::uint32_t key)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p0 = l0[x], p1 = l1[x];
+        const std::uint32_t under = ((p0 ^ key) & 0x00FFFFFFu) != 0 ? p0 : base[x];
+        out[x] = ((p1 ^ key) & 0x00FFFFFFu) != 0 ? p1 : under;
+    }
+}
+
+void layerRow1(const std::uint32_t* __restrict base, const std::uint32_t* __restrict l0,
+               std::uint32_t* __restrict out, int width, std::uint32_t key)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p0 = l0[x];
+        out[x] = ((p0 ^ key) & 0x00FFFFFFu) != 0 ? p0 : base[x];
+    }
+}
+
+} // namespace
+
+void layerKeyed(const QImage& base, const std::array<const QImage*, 2>& layers, QImage& dst,
+                const QRect& area, QRgb key)
+{
+    if (!is32Bit(base) || !is32Bit(dst)) return;
+    QRect r = area.intersected(base.rect()).intersected(dst.rect());
+    std::array<const std::uint32_t*, 2> over{};
+    std::array<qsizetype, 2> overStride{};
+    int n = 0;
+    for (const QImage* layer : layers) {
+        if (!layer) continue;
+        if (!is32Bit(*layer)) return;
+        r = r.intersected(layer->rect());
+        over[static_cast<std::size_t>(n)] =
+            reinterpret_cast<const std::uint32_t*>(layer->constBits());
+        overStride[static_cast<std::size_t>(n++)] = layer->bytesPerLine() / 4;
+    }
+    if (r.isEmpty()) return;
+    const std::uint32_t k = key & 0x00FFFFFFu;
+    const int width = r.width();
+    const qsizetype baseStride = base.bytesPerLine() / 4, dstStride = dst.bytesPerLine() / 4;
+    const auto* b = reinterpret_cast<const std::uint32_t*>(base.constBits());
+    auto* d = reinterpret_cast<std::uint32_t*>(dst.bits());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const std::uint32_t* brow = b + y * baseStride + r.left();
+        std::uint32_t* drow = d + y * dstStride + r.left();
+        const std::uint32_t* l0 = n > 0 ? over[0] + y * overStride[0] + r.left() : nullptr;
+        const std::uint32_t* l1 = n > 1 ? over[1] + y * overStride[1] + r.left() : nullptr;
+        if (n == 2)
+            layerRow2(brow, l0, l1, drow, width, k);
+        else if (n == 1)
+            layerRow1(brow, l0, drow, width, k);
+        else
+            std::copy_n(brow, width, drow);
     }
 }
 
@@ -190,12 +286,21 @@ void copyRect(const QImage& src, const QRect& from, QImage& dst, QPoint to)
     const QRect d = s.translated(shift).intersected(dst.rect());
     if (d.isEmpty()) return;
     s = d.translated(-shift);
-    const std::size_t bytes = static_cast<std::size_t>(d.width()) * 4;
-    for (int row = 0; row < d.height(); ++row) {
-        const uchar* sp = src.constScanLine(s.top() + row) + std::size_t(s.left()) * 4;
-        uchar* dp = dst.scanLine(d.top() + row) + std::size_t(d.left()) * 4;
-        std::memcpy(dp, sp, bytes);
+    const int width = d.width();
+    const qsizetype srcStride = src.bytesPerLine() / 4, dstStride = dst.bytesPerLine() / 4;
+    const auto* sp =
+        reinterpret_cast<const std::uint32_t*>(src.constBits()) + s.top() * srcStride + s.left();
+    auto* dp = reinterpret_cast<std::uint32_t*>(dst.bits()) + d.top() * dstStride + d.left();
+    if (width <= narrowPixels) {
+        // The few columns that change after a point of a sweep: a call per row would cost more
+        // than its pixels.
+        for (int row = 0; row < d.height(); ++row, sp += srcStride, dp += dstStride)
+            for (int x = 0; x < width; ++x) dp[x] = sp[x];
+        return;
     }
+    const std::size_t bytes = static_cast<std::size_t>(width) * 4;
+    for (int row = 0; row < d.height(); ++row, sp += srcStride, dp += dstStride)
+        std::memcpy(dp, sp, bytes);
 }
 
 } // namespace kamre::raster

@@ -19,6 +19,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,6 +56,12 @@ private:
 // whose red, green and blue equal key's (the alpha byte is not compared). Both images must be
 // of the 32-bit formats above; area is limited to both images.
 void keyedCopy(const QImage& src, QImage& dst, const QRect& area, QRgb key);
+
+// dst inside area becomes base with the layers laid over it in order, each leaving out its
+// pixels of the key colour: the same as copying base and then keyedCopy of every layer, in
+// one pass over the memory. Images as for keyedCopy; layers may be null (left out).
+void layerKeyed(const QImage& base, const std::array<const QImage*, 2>& layers, QImage& dst,
+                const QRect& area, QRgb key);
 
 // Copies the rectangle from of src to dst with its top left at 'to', clipped to both images.
 // Both images must be of the 32-bit formats above.

@@ -47,18 +47,20 @@ MarkerLabels markerLabels(const InstrumentState& st, const ScreenInputs& in, int
     return m;
 }
 
-Screen::Screen(int picW, int picH)
-    : m_picW(picW), m_picH(picH), m_surfaces(makeSurfaces(picW, picH))
+Screen::Screen(int picW, int picH, Composer composer)
+    : m_picW(picW), m_picH(picH), m_composerKind(composer), m_surfaces(makeSurfaces(picW, picH))
 {}
 
 void Screen::ClearTrace(std::int16_t Channel)
 {
     if (Channel != 1 && Channel != 2) return;
+    ++m_sceneGeneration;
     clearTrace(m_surfaces.traceDC[Channel == 1 ? 0 : 1], m_objects.brushBgnd);
 }
 
 void Screen::colorupdate(const InstrumentState& st, const ScreenInputs& in)
 {
+    ++m_sceneGeneration;
     m_objects = makeDrawingObjects(st);
     m_traces.refreshCH1(st, 0);
     m_traces.refreshCH2(st, 0);
@@ -70,6 +72,7 @@ void Screen::colorupdate(const InstrumentState& st, const ScreenInputs& in)
 
 void Screen::makegrid(const InstrumentState& st, const ScreenInputs& in)
 {
+    ++m_sceneGeneration;
     drawGrid(m_surfaces.gridDC, st, in.gridenable);
 }
 
@@ -77,7 +80,13 @@ DrawResult Screen::draw(const InstrumentState& st, const ScreenInputs& in, std::
 {
     DrawResult result;
     if (drawSuppressed(st)) return result;
-    composeScreen(st, in, mask, m_traces, m_objects, m_surfaces);
+    if (m_composerKind == Composer::Plain) {
+        composeScreen(st, in, mask, m_traces, m_objects, m_surfaces);
+        result.changed.all = true;
+    } else {
+        result.changed =
+            m_composer.compose(st, in, mask, m_traces, m_objects, m_surfaces, m_sceneGeneration);
+    }
     result.drawn = true;
     if (mask & DrawMarkerLabels) result.markerLabels = markerLabels(st, in, m_picW);
     return result;
@@ -95,6 +104,38 @@ void Screen::copyToPicture(QImage& picture, const InstrumentState& st) const
     }
     QPainter painter(&picture);
     copyToPicture(painter, st);
+}
+
+QRect Screen::copyToPicture(QImage& picture, const InstrumentState& st,
+                            const ChangedAreas& changed) const
+{
+    const QPoint at(st.screenLeft, st.screenTop);
+    const QRect area(at, QSize(graticuleWidth, graticuleHeight));
+    if (changed.all) {
+        copyToPicture(picture, st);
+        return area.intersected(picture.rect());
+    }
+    const QImage::Format f = picture.format();
+    const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+                        f == QImage::Format_ARGB32_Premultiplied;
+    QRect dirty;
+    for (int i = 0; i < changed.count; ++i) {
+        const QRect& from = changed.rects[static_cast<std::size_t>(i)];
+        if (direct) {
+            raster::copyRect(m_surfaces.compDC, from, picture, at + from.topLeft());
+        } else {
+            QPainter painter(&picture);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(at + from.topLeft(), m_surfaces.compDC, from);
+        }
+        dirty |= from.translated(at);
+    }
+    return dirty.intersected(picture.rect());
+}
+
+QImage Screen::makePicture(int width, int height, QPoint at) const
+{
+    return pictureFor(m_surfaces, width, height, at);
 }
 
 void Screen::copyToPicture(QPainter& painter, const InstrumentState& st) const

@@ -3,6 +3,7 @@
 // owns one Screen and shows compDC's graticule area in its screen picture.
 #pragma once
 
+#include "display/ColumnComposer.h"
 #include "display/Composition.h"
 #include "display/ScreenGeometry.h"
 #include "display/TraceBuffers.h"
@@ -36,11 +37,17 @@ MarkerLabels markerLabels(const InstrumentState& st, const ScreenInputs& in, int
 struct DrawResult {
     bool drawn = false;                       // false: suppressed, the picture is unchanged
     std::optional<MarkerLabels> markerLabels; // set when the mask asked for the labels
+    ChangedAreas changed;                     // the parts of compDC that changed
 };
+
+// How draw composes: the fast composition that recomposes only what changed, or the plain
+// one that composes everything every time (kept as the reference the fast one is held to).
+enum class Composer { Fast, Plain };
 
 class Screen {
 public:
-    explicit Screen(int picW = defaultPicW, int picH = defaultPicH);
+    explicit Screen(int picW = defaultPicW, int picH = defaultPicH,
+                    Composer composer = Composer::Fast);
 
     int picW() const { return m_picW; }
     int picH() const { return m_picH; }
@@ -79,6 +86,15 @@ public:
     // of the screen picture, clipped to it.
     void copyToPicture(QImage& picture, const InstrumentState& st) const;
     void copyToPicture(QPainter& painter, const InstrumentState& st) const;
+    // The same for the changed parts alone (all of the area when changed.all); returns the
+    // rectangle of the picture that changed. A picture that held the graticule area as of the
+    // previous draw then holds it as of this one.
+    QRect copyToPicture(QImage& picture, const InstrumentState& st,
+                        const ChangedAreas& changed) const;
+
+    // A blank picture of the given size whose rows lie in memory so that copying compDC to
+    // 'at' in it does not stall on addresses that alias compDC's (see Surfaces).
+    QImage makePicture(int width, int height, QPoint at) const;
 
     const QImage& gridDC() const { return m_surfaces.gridDC; }
     // channel 1 or 2 (anything else is taken as 2).
@@ -96,6 +112,11 @@ public:
 private:
     int m_picW;
     int m_picH;
+    Composer m_composerKind;
+    ColumnComposer m_composer;
+    // Changes whenever the graticule, the drawing objects or a trace surface change outside
+    // draw, so that the fast composition starts anew.
+    std::uint64_t m_sceneGeneration = 0;
     Surfaces m_surfaces;
     DrawingObjects m_objects;
     TraceBuffers m_traces;

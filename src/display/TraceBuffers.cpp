@@ -60,6 +60,7 @@ void TraceBuffers::refresh(int channel, const InstrumentState& st, std::int16_t 
         c.trace[static_cast<std::size_t>(index)] = tracePoint(st, channel, index);
         return;
     }
+    ++m_historyGeneration;
     for (int i = 1; i <= lastDrawnPoint; ++i)
         c.trace[static_cast<std::size_t>(i)] = tracePoint(st, channel, i);
     for (int row = persistRows - 1; row >= 0; --row)
@@ -69,6 +70,7 @@ void TraceBuffers::refresh(int channel, const InstrumentState& st, std::int16_t 
 
 void TraceBuffers::movepersistance()
 {
+    ++m_historyGeneration;
     for (Channel& c : m_channel) {
         for (int k = persistRows - 1; k >= 1; --k)
             std::copy_n(c.persist[static_cast<std::size_t>(k - 1)].begin(), lastDrawnPoint + 1,
@@ -79,6 +81,7 @@ void TraceBuffers::movepersistance()
 
 void TraceBuffers::calcPersistColors(const InstrumentState& st)
 {
+    ++m_historyGeneration;
     const int p = std::clamp<int>(st.persisttime, 0, persistRows);
     std::array<std::uint8_t, 4> bgnd{};
     splitColor(st.colorbgnd, bgnd);

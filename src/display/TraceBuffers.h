@@ -50,6 +50,10 @@ public:
     const std::array<QPen, persistRows>& persistPenCH1() const { return m_channel[0].persistPen; }
     const std::array<QPen, persistRows>& persistPenCH2() const { return m_channel[1].persistPen; }
 
+    // Counts the changes of the history rows and their colours (full refreshes, moves of the
+    // history, new colours); single-point refreshes leave it.
+    std::uint64_t historyGeneration() const { return m_historyGeneration; }
+
     // The same by channel number (1 = CH1, 2 = CH2; anything else is taken as CH2).
     const Trace& trace(int channel) const { return ch(channel).trace; }
     const PersistHistory& persist(int channel) const { return ch(channel).persist; }
@@ -74,6 +78,7 @@ private:
     void refresh(int channel, const InstrumentState& st, std::int16_t index);
 
     std::array<Channel, 2> m_channel{};
+    std::uint64_t m_historyGeneration = 0;
 };
 
 // The screen point of sample i (1..640) of a channel: row from the sample code and the

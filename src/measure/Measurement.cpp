@@ -37,6 +37,11 @@ struct ChannelWork {
     // Levels from the previous analysis.
     double mid = 0, lo = 0, hi = 0;
     std::array<double, histBins + 1> binLow{}, binHigh{}; // bin k: binLow[k] < v <= binHigh[k]
+    // With a finite positive width the bins follow each other (bin k's upper edge is bin
+    // k + 1's lower edge, both computed alike), so a value's bin is found from its distance to
+    // the minimum and then checked against the exact edges.
+    bool direct = false;
+    double vmin = 0, perWidth = 0;
 
     EdgeState state = EdgeState::None;
     EdgeLists edges;
@@ -63,7 +68,26 @@ ChannelWork startChannel(const MeasRecord& prev)
     // vmin + 32 * width is the previous maximum in exact arithmetic; take the maximum itself so
     // that a point on it always lands in the top bin, whatever the rounding of the sum.
     if (width > 0) w.binHigh[histBins] = vmax;
+    w.direct = width > 0 && std::isfinite(width) && std::isfinite(vmin) && std::isfinite(vmax);
+    w.vmin = vmin;
+    w.perWidth = 1 / width;
     return w;
+}
+
+// The bin 1..32 whose range holds v, 0 for none.
+int binOf(const ChannelWork& w, double v)
+{
+    if (!w.direct) {
+        for (int k = 1; k <= histBins; ++k)
+            if (w.binLow[k] < v && v <= w.binHigh[k]) return k;
+        return 0;
+    }
+    const double q = (v - w.vmin) * w.perWidth;
+    int k = !(q > 0) ? 1 : q >= histBins ? histBins : static_cast<int>(q) + 1;
+    // The estimate can be one off where rounding moved an edge; the edges decide.
+    while (k > 1 && !(w.binLow[k] < v)) --k;
+    while (k < histBins && v > w.binHigh[k]) ++k;
+    return w.binLow[k] < v && v <= w.binHigh[k] ? k : 0;
 }
 
 // Point index at which the step from p (point i - 1) to v (point i) passes level.
@@ -77,12 +101,10 @@ void addPoint(ChannelWork& w, int i, double v, double p)
 {
     w.sum += v;
     w.sumSq += v * v;
-    for (int k = 1; k <= histBins; ++k) {
-        if (w.binLow[k] < v && v <= w.binHigh[k]) {
-            Histogram& h = v > w.mid ? w.upper : w.lower;
-            ++h.count[k];
-            h.sum[k] += v;
-        }
+    if (const int k = binOf(w, v)) {
+        Histogram& h = v > w.mid ? w.upper : w.lower;
+        ++h.count[k];
+        h.sum[k] += v;
     }
     if (v < w.minimum) w.minimum = v;
     if (v > w.maximum) w.maximum = v;
@@ -262,8 +284,9 @@ std::array<EdgeLists, 2> makemeasurement(MeasurementState& meas, bool check1, co
     std::array<ChannelWork, 2> work{startChannel(meas.measRec[measCH1]),
                                     startChannel(meas.measRec[measCH2])};
     const std::array<const MvSweep*, 2> mv{&mvCH1, &mvCH2};
-    for (int i = 1; i <= measPoints; ++i)
-        for (int ch = 0; ch < 2; ++ch) addPoint(work[ch], i, (*mv[ch])[i], (*mv[ch])[i - 1]);
+    // The channels do not meet in the analysis: each is taken whole in turn.
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 1; i <= measPoints; ++i) addPoint(work[ch], i, (*mv[ch])[i], (*mv[ch])[i - 1]);
 
     for (int ch = 0; ch < 2; ++ch)
         finishLevels(work[ch], meas.measRec[ch], meas.markPosA[ch], meas.markPosB[ch]);

@@ -1,7 +1,8 @@
 // The simulated instrument behind the vendor library's C interface, so that the program's
 // run-time loader can load it in place of the vendor's library. One instrument per process, on
 // real time; its flash is kept in the per-user file, or where KAMRE_SIM_FLASH says ("none" or
-// empty: in memory only).
+// empty: in memory only). KAMRE_SIM_ROUND_TRIP_US sets the time from a command to its reply
+// (1000 us when unset), so that the program's own time per point can be measured with 0.
 #include "device/UsbApi.h"
 #include "sim/SimInstrument.h"
 #include "sim/SteadyClock.h"
@@ -25,6 +26,9 @@ SimConfig libraryConfig()
     } else {
         config.flashFile = SimConfig::defaultFlashFile();
     }
+    bool ok = false;
+    const int roundTrip = qEnvironmentVariableIntValue("KAMRE_SIM_ROUND_TRIP_US", &ok);
+    if (ok && roundTrip >= 0) config.roundTripUs = roundTrip;
     return config;
 }
 

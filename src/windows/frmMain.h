@@ -25,9 +25,12 @@
 #include "setup/SetupFile.h"
 #include "state/InstrumentState.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
+#include <QTimer>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -68,20 +71,34 @@ private:
 };
 
 // The screen picture: shows the picture that draw copies into it; painting it draws nothing
-// new.
+// new. The image is always up to date after a draw; the widget is repainted at most about 60
+// times a second, over the union of what changed since its last repaint.
 class ScreenPicture : public QWidget {
     Q_OBJECT
 public:
-    explicit ScreenPicture(QWidget* parent = nullptr);
+    explicit ScreenPicture(QImage image, QWidget* parent = nullptr);
     QImage& image() { return m_image; }
     const QImage& image() const { return m_image; }
     QSize sizeHint() const override { return m_image.size(); }
+
+    // Brings the graticule area of the image up to date with the screen's composition (only
+    // the changed columns while nothing else has written to the image since the last call)
+    // and schedules the repaint of what changed.
+    void showComposition(const Screen& screen, const InstrumentState& st,
+                         const ChangedAreas& changed);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void repaintChanged();
+
     QImage m_image;
+    // The image's cache key as the last show left it; any other write changes it.
+    qint64 m_shownKey = 0;
+    QRect m_changed; // not yet repainted
+    QTimer m_repaintTimer;
+    QElapsedTimer m_sinceRepaint;
 };
 
 // What a setting change asks of the acquisition: always a new set-up (the state word
@@ -455,6 +472,12 @@ private:
     bool m_runTimer = true;
     // Depth of Timer1_Timer calls in progress; a nested tick does no state work.
     int m_tickDepth = 0;
+    // The marker heights (volts) and the captions that draw last gave ofsetch1 and ofsetch2.
+    struct MarkerCaption {
+        double volts = std::nan("");
+        QString text;
+    };
+    std::array<MarkerCaption, 2> m_markerCaptions{};
     // Blocks of CH1 and of CH2 in a row that did not arrive whole (counted up to the number
     // that shows in the status).
     std::array<int, 2> m_blockFailures{};

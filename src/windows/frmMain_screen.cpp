@@ -15,8 +15,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
+#include <utility>
 
 namespace kamre {
 
@@ -50,26 +54,55 @@ void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> back
 
 } // namespace
 
-ScreenPicture::ScreenPicture(QWidget* parent)
-    : QWidget(parent), m_image(defaultPicW, defaultPicH, QImage::Format_RGB32)
+ScreenPicture::ScreenPicture(QImage image, QWidget* parent)
+    : QWidget(parent), m_image(std::move(image))
 {
-    m_image.fill(Qt::black);
     setFixedSize(m_image.size());
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_repaintTimer.setSingleShot(true);
+    connect(&m_repaintTimer, &QTimer::timeout, this, [this] { repaintChanged(); });
 }
 
-void ScreenPicture::paintEvent(QPaintEvent*)
+void ScreenPicture::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
-    p.drawImage(0, 0, m_image);
+    p.drawImage(event->rect(), m_image, event->rect());
+}
+
+// A repaint of the picture costs far more than a point of a sweep (on X a round trip to the
+// server each), so the changes of many points are collected and repainted together, about 60
+// times a second; the image itself is current after every draw, and the sweep still processes
+// its events after every point.
+constexpr int repaintIntervalMs = 16;
+
+void ScreenPicture::showComposition(const Screen& screen, const InstrumentState& st,
+                                    const ChangedAreas& changed)
+{
+    if (changed.empty() && m_image.cacheKey() == m_shownKey) return;
+    ChangedAreas what = changed;
+    if (m_image.cacheKey() != m_shownKey) what.all = true;
+    m_changed |= screen.copyToPicture(m_image, st, what);
+    m_shownKey = m_image.cacheKey();
+    if (m_changed.isEmpty() || m_repaintTimer.isActive()) return;
+    const qint64 since = m_sinceRepaint.isValid() ? m_sinceRepaint.elapsed() : repaintIntervalMs;
+    m_repaintTimer.start(static_cast<int>(std::max<qint64>(0, repaintIntervalMs - since)));
+}
+
+void ScreenPicture::repaintChanged()
+{
+    update(m_changed);
+    m_changed = QRect();
+    m_sinceRepaint.start();
 }
 
 // The picture, the strip above it with the trigger position mark, and every label placed on
 // the picture; the groups that move the markers hook their mouse events.
 void frmMain::buildScreen()
 {
-    Picture1 = named(new ScreenPicture, QStringLiteral("Picture1"),
-                     tr("Oscilloscope screen: 10 x 8 divisions"), tr("Oscilloscope screen"));
+    // The graticule lies at (30, 20) in the picture.
+    Picture1 = named(new ScreenPicture(m_screen.makePicture(defaultPicW, defaultPicH, {30, 20})),
+                     QStringLiteral("Picture1"), tr("Oscilloscope screen: 10 x 8 divisions"),
+                     tr("Oscilloscope screen"));
     picW = Picture1->image().width();
     picH = Picture1->image().height();
 
@@ -217,8 +250,17 @@ void frmMain::draw(std::uint8_t mask)
     if (!r.drawn) return;
     if (r.markerLabels) {
         const MarkerLabels& m = *r.markerLabels;
-        setTextIfChanged(ofsetch1, engFormat(m.ofsetch1, 3) + QStringLiteral("V"));
-        setTextIfChanged(ofsetch2, engFormat(m.ofsetch2, 3) + QStringLiteral("V"));
+        // The captions are formatted only when the markers' heights change, not at every
+        // point of a sweep.
+        const std::array<QLabel*, 2> caption{ofsetch1, ofsetch2};
+        const std::array<double, 2> volts{m.ofsetch1, m.ofsetch2};
+        for (std::size_t k = 0; k < 2; ++k) {
+            MarkerCaption& shown = m_markerCaptions[k];
+            if (shown.volts != volts[k] || caption[k]->text() != shown.text) {
+                shown = {volts[k], engFormat(volts[k], 3) + QStringLiteral("V")};
+                setTextIfChanged(caption[k], shown.text);
+            }
+        }
         if (m.trigMarker) {
             setTextIfChanged(trlevelmv, m.trlevelmv);
             moveIfChanged(trigertext, m.trigertextLeft, m.trigertextTop);
@@ -226,9 +268,7 @@ void frmMain::draw(std::uint8_t mask)
         moveIfChanged(ch1text, m.ch1textLeft, ch1text->y());
         moveIfChanged(ch2text, m.ch2textLeft, ch2text->y());
     }
-    m_screen.copyToPicture(Picture1->image(), st);
-    // Only the graticule area changes.
-    Picture1->update(QRect(st.screenLeft, st.screenTop, graticuleWidth, graticuleHeight));
+    Picture1->showComposition(m_screen, st, r.changed);
 }
 
 void frmMain::colorupdate()
