@@ -27,7 +27,7 @@ struct ColumnSpans {
 // Beyond this many changed columns one whole composition costs less than the spans.
 constexpr int spanWidthLimit = 96;
 
-// A point whose neighbours moved with it: beyond this many changed points compose everything.
+// More changed points than this (a block, a full refresh) compose everything.
 constexpr int changedPointsLimit = 32;
 
 const QRect graticuleArea(0, 0, graticuleWidth, graticuleHeight);
