@@ -2,6 +2,8 @@
 // inversion, and bitmap files read back byte by byte, also when writing them fails part-way.
 #include "display/Snapshot.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,14 +12,20 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <cstdint>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kamre {
 namespace {
+
+// Pixels of a and b (same size) whose red, green or blue differ.
+int differingPixels(const QImage& a, const QImage& b)
+{
+    int differ = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFFu) != (b.pixel(x, y) & 0xFFFFFFu)) ++differ;
+    return differ;
+}
 
 TEST(SnapshotFileName, YearMonthDayUnderscoreHoursMinutesSeconds)
 {
@@ -122,11 +130,7 @@ TEST(SnapshotBitmap, WrittenAsAWindowsBitmapOfTheImage)
 
     const QImage back(file, "BMP");
     ASSERT_EQ(back.size(), QSize(704, 576));
-    int differ = 0;
-    for (int y = 0; y < 576; ++y)
-        for (int x = 0; x < 704; ++x)
-            if ((back.pixel(x, y) & 0xFFFFFFu) != (image.pixel(x, y) & 0xFFFFFFu)) ++differ;
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(differingPixels(back, image), 0);
 }
 
 TEST(SnapshotFormat, PngOnlyForANameEndingInPng)
@@ -161,11 +165,7 @@ TEST(SnapshotPng, WrittenAsAPngThatReadsBackAsThePicture)
 
     const QImage back(file, "PNG");
     ASSERT_EQ(back.size(), QSize(704, 576));
-    int differ = 0;
-    for (int y = 0; y < 576; ++y)
-        for (int x = 0; x < 704; ++x)
-            if ((back.pixel(x, y) & 0xFFFFFFu) != (image.pixel(x, y) & 0xFFFFFFu)) ++differ;
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(differingPixels(back, image), 0);
 }
 
 TEST(SnapshotBitmap, AFolderThatDoesNotExistIsReportedAndNothingIsWritten)
@@ -205,18 +205,9 @@ TEST(SnapshotFile, AWriteCutShortLeavesTheOldFileWhole)
             ASSERT_EQ(f.write(old), old.size());
         }
         const QImage image = noise(704, 576); // about 1.2 MB in either format
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{100000, 100000};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            _exit(saveImage(image, file, format).isEmpty() ? 0 : 3);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 3) << "the cut write was reported as saved";
+        const int status = test::exitStatusUnderFileSizeLimit(
+            100000, [&] { return saveImage(image, file, format).isEmpty() ? 0 : 3; });
+        EXPECT_EQ(status, 3) << "the cut write was reported as saved";
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), old);
