@@ -212,9 +212,9 @@ double averagePairs(const std::array<double, maxEdgeTimes>& list, int count)
     return sum / (count / 2);
 }
 
-QString timeText(double points, double ptsPerSecond, const QLocale& locale)
+QString timeText(double points, double ptsPerSecond, const EngFormat& format)
 {
-    return engFormat(points / ptsPerSecond, 4, locale) + QLatin1String("s");
+    return format(points / ptsPerSecond, 4, QLatin1String("s"));
 }
 
 } // namespace
@@ -246,13 +246,19 @@ void avgTimes(MeasurementState& meas, int channel, const EdgeLists& edges)
 void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
                    const QLocale& locale)
 {
+    formatResults(text, rec, ptsPerSecond, EngFormat(locale));
+}
+
+void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
+                   const EngFormat& format)
+{
     for (int field :
          {MeasVMax, MeasVMin, MeasTop, MeasBase, MeasAmplitude, MeasPeakToPeak, MeasRms, MeasMean})
-        text[field] = engFormat(rec[field] / 1000, 4, locale) + QLatin1String("V");
+        text[field] = format(rec[field] / 1000, 4, QLatin1String("V"));
 
     for (int field : {MeasPulsePos, MeasPulseNeg})
         text[field] =
-            rec[field] <= 0 ? QStringLiteral("---") : timeText(rec[field], ptsPerSecond, locale);
+            rec[field] <= 0 ? QStringLiteral("---") : timeText(rec[field], ptsPerSecond, format);
 
     for (int field : {MeasRiseTime, MeasFallTime}) {
         if (rec[field] == 0)
@@ -260,7 +266,7 @@ void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
         else if (rec[field] < 0)
             text[field] = QStringLiteral("---");
         else
-            text[field] = timeText(rec[field], ptsPerSecond, locale);
+            text[field] = timeText(rec[field], ptsPerSecond, format);
     }
 
     if (rec[MeasPulsePos] <= 0 || rec[MeasPulseNeg] <= 0) {
@@ -269,8 +275,8 @@ void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
         return;
     }
     const double period = rec[MeasPulsePos] + rec[MeasPulseNeg];
-    text[MeasPeriod] = timeText(period, ptsPerSecond, locale);
-    text[MeasFrequency] = engFormat(ptsPerSecond / period, 4, locale) + QLatin1String("Hz");
+    text[MeasPeriod] = timeText(period, ptsPerSecond, format);
+    text[MeasFrequency] = format(ptsPerSecond / period, 4, QLatin1String("Hz"));
     rec[MeasPeriod] = period;
     rec[MeasFrequency] = 1 / period;
 }
@@ -292,8 +298,9 @@ std::array<EdgeLists, 2> makemeasurement(MeasurementState& meas, bool check1, co
         finishLevels(work[ch], meas.measRec[ch], meas.markPosA[ch], meas.markPosB[ch]);
     avgTimes(meas, 1, work[measCH1].edges);
     avgTimes(meas, 2, work[measCH2].edges);
+    const EngFormat format(locale);
     for (int ch = 0; ch < 2; ++ch)
-        formatResults(meas.measText[ch], meas.measRec[ch], ptsPerSecond, locale);
+        formatResults(meas.measText[ch], meas.measRec[ch], ptsPerSecond, format);
     for (int ch = 0; ch < 2; ++ch) timeMarks(work[ch].edges, meas.markPosA[ch], meas.markPosB[ch]);
 
     return {work[measCH1].edges, work[measCH2].edges};

@@ -1,7 +1,8 @@
 // Numbers with an SI prefix and a fixed number of significant characters, for every value the
-// panel shows with a unit (the caller appends the unit).
+// panel shows with a unit (the caller appends the unit, or hands it to EngFormat).
 #pragma once
 
+#include <QLatin1String>
 #include <QLocale>
 #include <QString>
 #include <cstdint>
@@ -16,5 +17,26 @@ namespace kamre {
 // engFormat(0.0123, 3) is "12.3m", engFormat(1, 3) is "1.0", engFormat(123.456, 3) is "123".
 // digits below 1 keep only the characters the rules above leave (possibly none).
 QString engFormat(double value, std::int16_t digits, const QLocale& locale = QLocale::system());
+
+// The same format with the locale's number format looked up once, for callers that write many
+// numbers in a row (the measurement results after every sweep). Texts are identical to
+// engFormat's; `unit` is appended.
+class EngFormat {
+public:
+    explicit EngFormat(const QLocale& locale = QLocale::system());
+
+    QString operator()(double value, std::int16_t digits, QLatin1String unit = {}) const;
+
+private:
+    QString viaLocale(double x, bool negative, int wanted, int decimals, const char* prefix,
+                      QLatin1String unit) const;
+
+    QLocale locale_;
+    QChar separator_;     // as the locale writes "1.0"
+    QChar point_;         // decimalPoint() when it is one UTF-16 unit
+    QString minus_;       // negativeSign()
+    bool direct_ = false; // ASCII digits and a one-unit point: the text can be built directly
+    bool grouping_ = false;
+};
 
 } // namespace kamre
