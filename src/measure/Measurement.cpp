@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace kamre {
 
@@ -43,11 +45,7 @@ struct ChannelWork {
     bool direct = false;
     double vmin = 0, perWidth = 0;
 
-    EdgeState state = EdgeState::None;
     EdgeLists edges;
-    bool riseArmed = false, fallArmed = false;
-    double riseStart = 0, fallStart = 0;
-
     double minimum = 10000, maximum = -10000, sum = 0, sumSq = 0;
     Histogram upper, lower;
 };
@@ -74,6 +72,14 @@ ChannelWork startChannel(const MeasRecord& prev)
     return w;
 }
 
+// The bin 1..32 whose range holds v, 0 for none, walking from bin k.
+int binFrom(const ChannelWork& w, double v, int k)
+{
+    while (k > 1 && !(w.binLow[k] < v)) --k;
+    while (k < histBins && v > w.binHigh[k]) ++k;
+    return w.binLow[k] < v && v <= w.binHigh[k] ? k : 0;
+}
+
 // The bin 1..32 whose range holds v, 0 for none.
 int binOf(const ChannelWork& w, double v)
 {
@@ -82,12 +88,15 @@ int binOf(const ChannelWork& w, double v)
             if (w.binLow[k] < v && v <= w.binHigh[k]) return k;
         return 0;
     }
-    const double q = (v - w.vmin) * w.perWidth;
-    int k = !(q > 0) ? 1 : q >= histBins ? histBins : static_cast<int>(q) + 1;
-    // The estimate can be one off where rounding moved an edge; the edges decide.
-    while (k > 1 && !(w.binLow[k] < v)) --k;
-    while (k < histBins && v > w.binHigh[k]) ++k;
-    return w.binLow[k] < v && v <= w.binHigh[k] ? k : 0;
+    // The estimate from the distance to the minimum can be one off where rounding moved an
+    // edge, and is the nearest bin for a value outside them all; the edges decide.
+    double q = (v - w.vmin) * w.perWidth;
+    q = q > 0 ? q : 0.0; // also for a NaN
+    q = q < histBins - 1 ? q : histBins - 1;
+    const int k = static_cast<int>(q) + 1;
+    if (w.binLow[k] < v && v <= w.binHigh[k]) [[likely]]
+        return k;
+    return binFrom(w, v, k);
 }
 
 // Point index at which the step from p (point i - 1) to v (point i) passes level.
@@ -97,62 +106,119 @@ double crossingTime(int i, double p, double v, double level)
     return (i - 1) + std::fabs(level - p) / std::fabs(v - p);
 }
 
-void addPoint(ChannelWork& w, int i, double v, double p)
+// Sums, extremes and histograms of points 1..640 of one channel. The running values are
+// locals: kept in the work record, each point's sums would wait on the previous point's store.
+void addLevels(ChannelWork& w, const MvSweep& mv)
 {
-    w.sum += v;
-    w.sumSq += v * v;
-    if (const int k = binOf(w, v)) {
-        Histogram& h = v > w.mid ? w.upper : w.lower;
-        ++h.count[k];
-        h.sum[k] += v;
+    const double mid = w.mid;
+    double sum = 0, sumSq = 0, minimum = w.minimum, maximum = w.maximum;
+    for (int i = 1; i <= measPoints; ++i) {
+        const double v = mv[static_cast<std::size_t>(i)];
+        sum += v;
+        sumSq += v * v;
+        minimum = std::min(minimum, v); // v < minimum takes v
+        maximum = std::max(maximum, v);
+        if (const int k = binOf(w, v)) {
+            Histogram& h = v > mid ? w.upper : w.lower;
+            ++h.count[k];
+            h.sum[k] += v;
+        }
     }
-    if (v < w.minimum) w.minimum = v;
-    if (v > w.maximum) w.maximum = v;
-    if (i < 2) return;
+    w.sum = sum;
+    w.sumSq = sumSq;
+    w.minimum = minimum;
+    w.maximum = maximum;
+}
 
-    EdgeLists& e = w.edges;
-    if (e.crossCount < maxCrossings || w.state == EdgeState::None) {
-        if (w.state == EdgeState::CrossPOS && v > w.hi)
-            w.state = EdgeState::AmpPOS;
-        else if (w.state == EdgeState::CrossNEG && v < w.lo)
-            w.state = EdgeState::AmpNEG;
+// The open interval between the levels that holds x, bounded by the nearest level below and
+// above (or infinity); empty where x is on a level or is not a number.
+struct Zone {
+    double low, high;
+    bool holds(double x) const { return low < x && x < high; }
+};
 
-        if (v < w.mid && w.mid <= p &&
-            (w.state == EdgeState::None || w.state == EdgeState::AmpPOS)) {
-            if (e.crossCount < maxCrossings)
-                e.crossings[e.crossCount++] = -crossingTime(i, p, v, w.mid);
-            w.state = EdgeState::CrossNEG;
-        }
-        if (v > w.mid && w.mid >= p &&
-            (w.state == EdgeState::None || w.state == EdgeState::AmpNEG)) {
-            if (e.crossCount < maxCrossings)
-                e.crossings[e.crossCount++] = crossingTime(i, p, v, w.mid);
-            w.state = EdgeState::CrossPOS;
-        }
+Zone zoneOf(double x, double lo, double mid, double hi)
+{
+    Zone z{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    if (std::isnan(x)) return {x, x};
+    for (const double level : {lo, mid, hi}) {
+        if (level == x) return {x, x};
+        if (level < x) z.low = std::max(z.low, level);
+        if (level > x) z.high = std::min(z.high, level);
     }
+    return z;
+}
 
-    if (e.riseCount < maxEdgeTimes) {
-        if (p <= w.lo && w.lo < v) {
-            w.riseArmed = true;
-            w.riseStart = crossingTime(i, p, v, w.lo);
+// The edge finder over points 2..640 of one channel.
+//
+// Every crossing, arming and completion compares p and v with a level and needs a level
+// between them or on one of them; the only other changes are the states that wait for the 90 %
+// or the 10 % level. So a point inside the open zone of the point before changes nothing,
+// unless such a state waits for a level inside that zone; most points are, and are passed by
+// two comparisons.
+void findEdges(ChannelWork& w, const MvSweep& mv)
+{
+    const double mid = w.mid, lo = w.lo, hi = w.hi;
+    Zone zone = zoneOf(mv[1], lo, mid, hi);
+
+    EdgeState state = EdgeState::None;
+    bool riseArmed = false, fallArmed = false;
+    double riseStart = 0, fallStart = 0;
+    EdgeLists e;
+    for (int i = 2; i <= measPoints; ++i) {
+        const double v = mv[static_cast<std::size_t>(i)];
+        if (zone.holds(v)) continue;
+        const double p = mv[static_cast<std::size_t>(i - 1)];
+
+        if (e.crossCount < maxCrossings || state == EdgeState::None) {
+            if (state == EdgeState::CrossPOS && v > hi)
+                state = EdgeState::AmpPOS;
+            else if (state == EdgeState::CrossNEG && v < lo)
+                state = EdgeState::AmpNEG;
+
+            if (v < mid && mid <= p && (state == EdgeState::None || state == EdgeState::AmpPOS)) {
+                if (e.crossCount < maxCrossings)
+                    e.crossings[e.crossCount++] = -crossingTime(i, p, v, mid);
+                state = EdgeState::CrossNEG;
+            }
+            if (v > mid && mid >= p && (state == EdgeState::None || state == EdgeState::AmpNEG)) {
+                if (e.crossCount < maxCrossings)
+                    e.crossings[e.crossCount++] = crossingTime(i, p, v, mid);
+                state = EdgeState::CrossPOS;
+            }
         }
-        if (w.riseArmed && p <= w.hi && w.hi < v) {
-            e.rise[e.riseCount++] = w.riseStart;
-            e.rise[e.riseCount++] = crossingTime(i, p, v, w.hi);
-            w.riseArmed = false;
+
+        if (e.riseCount < maxEdgeTimes) {
+            if (p <= lo && lo < v) {
+                riseArmed = true;
+                riseStart = crossingTime(i, p, v, lo);
+            }
+            if (riseArmed && p <= hi && hi < v) {
+                e.rise[e.riseCount++] = riseStart;
+                e.rise[e.riseCount++] = crossingTime(i, p, v, hi);
+                riseArmed = false;
+            }
         }
+        if (e.fallCount < maxEdgeTimes) {
+            if (v < hi && hi <= p) {
+                fallArmed = true;
+                fallStart = crossingTime(i, p, v, hi);
+            }
+            if (fallArmed && v < lo && lo <= p) {
+                e.fall[e.fallCount++] = fallStart;
+                e.fall[e.fallCount++] = crossingTime(i, p, v, lo);
+                fallArmed = false;
+            }
+        }
+
+        zone = zoneOf(v, lo, mid, hi);
+        // A state waiting for a level this zone does not end at: the next point has to be
+        // looked at even inside it (v > hi within a zone at or above the 90 % level).
+        if ((state == EdgeState::CrossPOS && !(zone.high <= hi)) ||
+            (state == EdgeState::CrossNEG && !(zone.low >= lo)))
+            zone = {v, v};
     }
-    if (e.fallCount < maxEdgeTimes) {
-        if (v < w.hi && w.hi <= p) {
-            w.fallArmed = true;
-            w.fallStart = crossingTime(i, p, v, w.hi);
-        }
-        if (w.fallArmed && v < w.lo && w.lo <= p) {
-            e.fall[e.fallCount++] = w.fallStart;
-            e.fall[e.fallCount++] = crossingTime(i, p, v, w.lo);
-            w.fallArmed = false;
-        }
-    }
+    w.edges = e;
 }
 
 void finishLevels(const ChannelWork& w, MeasRecord& rec, MeasRecord& markA, MeasRecord& markB)
@@ -246,7 +312,7 @@ void avgTimes(MeasurementState& meas, int channel, const EdgeLists& edges)
 void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
                    const QLocale& locale)
 {
-    formatResults(text, rec, ptsPerSecond, EngFormat(locale));
+    formatResults(text, rec, ptsPerSecond, EngFormat::of(locale));
 }
 
 void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
@@ -291,14 +357,16 @@ std::array<EdgeLists, 2> makemeasurement(MeasurementState& meas, bool check1, co
                                     startChannel(meas.measRec[measCH2])};
     const std::array<const MvSweep*, 2> mv{&mvCH1, &mvCH2};
     // The channels do not meet in the analysis: each is taken whole in turn.
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 1; i <= measPoints; ++i) addPoint(work[ch], i, (*mv[ch])[i], (*mv[ch])[i - 1]);
+    for (int ch = 0; ch < 2; ++ch) {
+        addLevels(work[ch], *mv[ch]);
+        findEdges(work[ch], *mv[ch]);
+    }
 
     for (int ch = 0; ch < 2; ++ch)
         finishLevels(work[ch], meas.measRec[ch], meas.markPosA[ch], meas.markPosB[ch]);
     avgTimes(meas, 1, work[measCH1].edges);
     avgTimes(meas, 2, work[measCH2].edges);
-    const EngFormat format(locale);
+    const EngFormat format = EngFormat::of(locale);
     for (int ch = 0; ch < 2; ++ch)
         formatResults(meas.measText[ch], meas.measRec[ch], ptsPerSecond, format);
     for (int ch = 0; ch < 2; ++ch) timeMarks(work[ch].edges, meas.markPosA[ch], meas.markPosB[ch]);

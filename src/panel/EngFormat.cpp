@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace kamre {
 
@@ -26,6 +29,52 @@ int keptLength(int size, int pos, int width, const auto& charAt)
     return keep;
 }
 
+// |x| with `decimals` decimals and a point, as std::to_chars writes it in fixed notation,
+// into out (room for 40 characters); returns the length.
+//
+// std::to_chars takes about 100 ns for this on our machines, most of a result text. The values
+// shown are scaled into 1..1000 with 7 decimals, so x * 10^decimals is mostly below 10^19:
+// that is rounded exactly in 128-bit integers from x's binary form (mantissa * 2^-shift) and
+// written as one 64-bit integer. Everything else goes to std::to_chars.
+int fixedText(double ax, int decimals, char* out)
+{
+#if defined(__SIZEOF_INT128__)
+    static constexpr std::array<std::uint64_t, 18> pow10 = {
+        1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+        100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+        10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+        100000000000000000ULL};
+    if (ax >= 1 && ax < directMaxMagnitude && decimals < static_cast<int>(pow10.size())) {
+        // A normal double: ax = (2^52 + fraction bits) * 2^(biased exponent - 1075).
+        const auto bits = std::bit_cast<std::uint64_t>(ax);
+        const std::uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+        const int shift = 1075 - static_cast<int>(bits >> 52); // 3..52 for 1 <= ax < 1e15
+        using u128 = unsigned __int128;
+        const u128 scaled = static_cast<u128>(mantissa) * pow10[static_cast<std::size_t>(decimals)];
+        u128 n = scaled >> shift;
+        const u128 rest = scaled - (n << shift), half = static_cast<u128>(1) << (shift - 1);
+        if (rest > half || (rest == half && (n & 1))) ++n; // to the nearest, halves to even
+        if (n < static_cast<u128>(10'000'000'000'000'000'000ULL)) {
+            std::array<char, 20> reversed;
+            auto m = static_cast<std::uint64_t>(n);
+            int count = 0;
+            do {
+                reversed[static_cast<std::size_t>(count++)] = static_cast<char>('0' + m % 10);
+                m /= 10;
+            } while (m != 0 || count <= decimals); // at least one integer digit
+            int length = 0;
+            for (int k = count - 1; k >= 0; --k) {
+                if (k == decimals - 1) out[length++] = '.';
+                out[length++] = reversed[static_cast<std::size_t>(k)];
+            }
+            return length;
+        }
+    }
+#endif
+    const auto written = std::to_chars(out, out + 40, ax, std::chars_format::fixed, decimals);
+    return static_cast<int>(written.ptr - out);
+}
+
 } // namespace
 
 EngFormat::EngFormat(const QLocale& locale) : locale_(locale)
@@ -40,6 +89,13 @@ EngFormat::EngFormat(const QLocale& locale) : locale_(locale)
               one == QString(QChar(u'1')) + separator_ + QChar(u'0');
     if (direct_) point_ = point.at(0);
     grouping_ = !(locale_.numberOptions() & QLocale::OmitGroupSeparator);
+}
+
+EngFormat EngFormat::of(const QLocale& locale)
+{
+    thread_local std::optional<EngFormat> last;
+    if (!last || !(last->locale_ == locale)) last.emplace(locale);
+    return *last;
 }
 
 QString EngFormat::operator()(double value, std::int16_t digits, QLatin1String unit) const
@@ -86,10 +142,9 @@ QString EngFormat::operator()(double value, std::int16_t digits, QLatin1String u
     if (!direct) return viaLocale(x, negative, wanted, decimals, prefix, unit);
 
     std::array<char, 40> digitsText; // at most 15 + 1 + 17 characters
-    const auto written = std::to_chars(digitsText.data(), digitsText.data() + digitsText.size(),
-                                       ax, std::chars_format::fixed, decimals);
-    const int size = static_cast<int>(written.ptr - digitsText.data());
-    const char* dot = std::find(digitsText.data(), written.ptr, '.');
+    const int size = fixedText(ax, decimals, digitsText.data());
+    const char* end = digitsText.data() + size;
+    const char* dot = std::find(static_cast<const char*>(digitsText.data()), end, '.');
     const int integerDigits = static_cast<int>(dot - digitsText.data());
     // Four or more integer digits (999.9999999 rounds to 1000) would be grouped: QLocale knows
     // how.
@@ -98,7 +153,7 @@ QString EngFormat::operator()(double value, std::int16_t digits, QLatin1String u
 
     // Positions as in the locale's text, which starts with the locale's minus sign.
     const int sign = negative ? static_cast<int>(minus_.size()) : 0;
-    const int pos = dot == written.ptr ? 0 : sign + integerDigits + 1;
+    const int pos = dot == end ? 0 : sign + integerDigits + 1;
     const int width = negative ? wanted + 2 : wanted + 1;
     const int keep = keptLength(size + sign, pos, width, [&](int k) {
         return k < sign ? minus_.at(k).unicode()
@@ -134,7 +189,7 @@ QString EngFormat::viaLocale(double x, bool negative, int wanted, int decimals,
 
 QString engFormat(double value, std::int16_t digits, const QLocale& locale)
 {
-    return EngFormat(locale)(value, digits);
+    return EngFormat::of(locale)(value, digits);
 }
 
 } // namespace kamre

@@ -25,6 +25,10 @@ class EngFormat {
 public:
     explicit EngFormat(const QLocale& locale = QLocale::system());
 
+    // The format of `locale`, looked up again only when the locale differs from the one of the
+    // previous call on this thread (looking it up takes about as long as writing ten numbers).
+    static EngFormat of(const QLocale& locale);
+
     QString operator()(double value, std::int16_t digits, QLatin1String unit = {}) const;
 
 private:
