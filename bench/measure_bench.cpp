@@ -59,18 +59,6 @@ void BM_formatResults(benchmark::State& state)
         benchmark::DoNotOptimize(meas);
     }
 }
-// The same with the locale's number format looked up beforehand.
-void BM_formatResultsPrepared(benchmark::State& state)
-{
-    Sweeps s;
-    const EngFormat format(QLocale::c());
-    for (auto _ : state) {
-        MeasurementState meas = s.settled;
-        for (std::size_t ch = 0; ch < 2; ++ch)
-            formatResults(meas.measText[ch], meas.measRec[ch], 3.2e9, format);
-        benchmark::DoNotOptimize(meas);
-    }
-}
 // Copying the settled state alone, which every iteration above includes.
 void BM_copyState(benchmark::State& state)
 {
@@ -81,7 +69,6 @@ void BM_copyState(benchmark::State& state)
     }
 }
 BENCHMARK(BM_makemeasurement)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_formatResultsPrepared)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_copyState)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_formatResults)->Unit(benchmark::kMicrosecond);
 
