@@ -19,9 +19,10 @@ using namespace kamre;
 struct Scene {
     std::unique_ptr<InstrumentState> st = std::make_unique<InstrumentState>();
     ScreenInputs in;
-    Screen screen{defaultPicW, defaultPicH};
+    Screen screen;
 
-    explicit Scene(bool dots, bool persist = true)
+    explicit Scene(bool dots, bool persist = true, Composer composer = Composer::Fast)
+        : screen(defaultPicW, defaultPicH, composer)
     {
         InstrumentState& s = *st;
         s.displayReady = true;
@@ -99,9 +100,10 @@ struct Scene {
 };
 
 // draw(255) from scratch: new history colours before every draw make the whole picture new.
-void drawWhole(benchmark::State& state, bool dots, bool persist)
+void drawWhole(benchmark::State& state, bool dots, bool persist,
+               Composer composer = Composer::Fast)
 {
-    Scene scene(dots, persist);
+    Scene scene(dots, persist, composer);
     scene.in.currentPoint = 320;
     for (auto _ : state) {
         scene.screen.calcPersistColors(*scene.st);
@@ -123,12 +125,22 @@ void BM_draw255_whole_dots(benchmark::State& state)
 {
     drawWhole(state, true, true);
 }
+// The same pictures by the plain composition the fast one is held to, for a figure from the
+// same run to compare with.
+void BM_draw255_whole_plain(benchmark::State& state)
+{
+    drawWhole(state, false, true, Composer::Plain);
+}
+void BM_draw255_whole_noPersistence_plain(benchmark::State& state)
+{
+    drawWhole(state, false, false, Composer::Plain);
+}
 
 // One point of a sweep: a new sample of both channels at the next point, their single-point
 // refreshes and draw(255).
-void BM_draw255_point(benchmark::State& state)
+void drawPoint(benchmark::State& state, Composer composer)
 {
-    Scene scene(false, true);
+    Scene scene(false, true, composer);
     InstrumentState& s = *scene.st;
     int i = 1;
     for (auto _ : state) {
@@ -143,6 +155,14 @@ void BM_draw255_point(benchmark::State& state)
         benchmark::DoNotOptimize(scene.screen.compDC().constBits());
         i = i % 640 + 1;
     }
+}
+void BM_draw255_point(benchmark::State& state)
+{
+    drawPoint(state, Composer::Fast);
+}
+void BM_draw255_point_plain(benchmark::State& state)
+{
+    drawPoint(state, Composer::Plain);
 }
 
 void BM_copyToPicture(benchmark::State& state)
@@ -160,7 +180,10 @@ void BM_copyToPicture(benchmark::State& state)
 BENCHMARK(BM_draw255_whole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw255_whole_noPersistence)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw255_whole_dots)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_whole_plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_whole_noPersistence_plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw255_point)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_point_plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_copyToPicture)->Unit(benchmark::kMicrosecond);
 
 } // namespace
