@@ -134,7 +134,7 @@ QString EngFormat::operator()(double value, std::int16_t digits, QLatin1String u
     const bool negative = value < 0;
     const double ax = std::fabs(x);
 
-    // std::to_chars rounds a value exactly halfway between two texts to the even digit, QLocale
+    // fixedText rounds a value exactly halfway between two texts to the even digit, QLocale
     // away from zero. That changes only the last of the digits + 3 decimals (a halfway value at
     // d >= 1 decimals has 2 or 7 before its final 5, so nothing carries), and the cut below
     // always drops the last three characters: both ways give the same text.
