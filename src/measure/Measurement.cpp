@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 namespace kamre {
@@ -312,12 +311,7 @@ void avgTimes(MeasurementState& meas, int channel, const EdgeLists& edges)
 void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
                    const QLocale& locale)
 {
-    formatResults(text, rec, ptsPerSecond, EngFormat::of(locale));
-}
-
-void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
-                   const EngFormat& format)
-{
+    const EngFormat format = EngFormat::of(locale);
     for (int field :
          {MeasVMax, MeasVMin, MeasTop, MeasBase, MeasAmplitude, MeasPeakToPeak, MeasRms, MeasMean})
         text[field] = format(rec[field] / 1000, 4, QLatin1String("V"));
@@ -366,9 +360,8 @@ std::array<EdgeLists, 2> makemeasurement(MeasurementState& meas, bool check1, co
         finishLevels(work[ch], meas.measRec[ch], meas.markPosA[ch], meas.markPosB[ch]);
     avgTimes(meas, 1, work[measCH1].edges);
     avgTimes(meas, 2, work[measCH2].edges);
-    const EngFormat format = EngFormat::of(locale);
     for (int ch = 0; ch < 2; ++ch)
-        formatResults(meas.measText[ch], meas.measRec[ch], ptsPerSecond, format);
+        formatResults(meas.measText[ch], meas.measRec[ch], ptsPerSecond, locale);
     for (int ch = 0; ch < 2; ++ch) timeMarks(work[ch].edges, meas.markPosA[ch], meas.markPosB[ch]);
 
     return {work[measCH1].edges, work[measCH2].edges};

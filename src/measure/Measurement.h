@@ -3,7 +3,6 @@
 // 50 % level with hysteresis at 10 % and 90 %.
 #pragma once
 
-#include "panel/EngFormat.h"
 #include "state/MeasurementState.h"
 #include "state/Sizes.h"
 
@@ -58,7 +57,5 @@ void avgTimes(MeasurementState& meas, int channel, const EdgeLists& edges);
 // both pulse widths are positive, and leaves them otherwise.
 void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
                    const QLocale& locale = QLocale::system());
-void formatResults(MeasTextRecord& text, MeasRecord& rec, double ptsPerSecond,
-                   const EngFormat& format);
 
 } // namespace kamre

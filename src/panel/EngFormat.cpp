@@ -81,13 +81,9 @@ EngFormat::EngFormat(const QLocale& locale) : locale_(locale)
 {
     const QString one = locale_.toString(1.0, 'f', 1);
     separator_ = one.size() >= 2 ? one.at(1) : QChar(u'.');
-
-    const QString point = locale_.decimalPoint();
     minus_ = locale_.negativeSign();
-    direct_ = point.size() == 1 && point.at(0) == separator_ &&
-              locale_.zeroDigit() == QLatin1String("0") && !minus_.isEmpty() &&
-              one == QString(QChar(u'1')) + separator_ + QChar(u'0');
-    if (direct_) point_ = point.at(0);
+    // "1.0" as three characters with ASCII digits: ASCII digits and a one-unit separator.
+    direct_ = one.size() == 3 && one.at(0) == u'1' && one.at(2) == u'0';
     grouping_ = !(locale_.numberOptions() & QLocale::OmitGroupSeparator);
 }
 
@@ -169,7 +165,7 @@ QString EngFormat::operator()(double value, std::int16_t digits, QLatin1String u
     for (int k = 0; k < signLength; ++k) *out++ = minus_.at(k);
     for (int k = 0; k < digitLength; ++k) {
         const char c = digitsText[static_cast<std::size_t>(k)];
-        *out++ = c == '.' ? point_ : QChar(static_cast<char16_t>(c));
+        *out++ = c == '.' ? separator_ : QChar(static_cast<char16_t>(c));
     }
     for (int k = 0; k < prefixLength; ++k) *out++ = QChar(static_cast<char16_t>(prefix[k]));
     for (const char c : unit) *out++ = QChar(static_cast<char16_t>(static_cast<unsigned char>(c)));

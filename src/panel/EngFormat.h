@@ -37,9 +37,8 @@ private:
 
     QLocale locale_;
     QChar separator_;     // as the locale writes "1.0"
-    QChar point_;         // decimalPoint() when it is one UTF-16 unit
     QString minus_;       // negativeSign()
-    bool direct_ = false; // ASCII digits and a one-unit point: the text can be built directly
+    bool direct_ = false; // ASCII digits and a one-unit separator: the text is built directly
     bool grouping_ = false;
 };
 
