@@ -2,12 +2,12 @@
 #include "calibration/CalBackup.h"
 
 #include "calibration/CalRecord.h"
+#include "files/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <map>
 
 namespace kamre {
@@ -117,21 +117,8 @@ QString saveCalBackup(const QString& folder, const CalBackup& b, QString* error)
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = folder + QLatin1Char('/') + name.chopped(4) + QStringLiteral("-%1.txt").arg(n);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
-    // Line by line, each write checked: a full disk shows at the line it hit.
-    for (const QByteArray& l : formatCalBackup(b).split('\n')) {
-        if (l.isEmpty()) continue;
-        const QByteArray out = l + '\n';
-        if (file.write(out) != out.size()) {
-            const QString why = file.errorString();
-            file.cancelWriting();
-            return fail(QStringLiteral("%1 cannot be written: %2").arg(path, why));
-        }
-    }
-    if (!file.commit())
-        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, file.errorString()));
+    if (const QString why = writeWholeFile(path, formatCalBackup(b)); !why.isEmpty())
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, why));
     return path;
 }
 

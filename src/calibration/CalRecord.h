@@ -18,8 +18,6 @@ inline constexpr std::int32_t kFirmwareIdAddress = 0xA43E;
 // Written with kClosingWordValue after every write of the record; never read.
 inline constexpr std::int32_t kClosingWordAddress = 0xA43F;
 inline constexpr std::int32_t kClosingWordValue = 55;
-// A flash word read back never exceeds this: the reply's high byte is limited to 64.
-inline constexpr std::int32_t kCalReadMax = 0x40FF;
 inline constexpr std::int32_t kCalWordMax = 0xFFFF;
 
 // Record fields in flash order.

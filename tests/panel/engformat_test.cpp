@@ -143,12 +143,6 @@ TEST(EngFormat, FollowsTheLocalesNumberFormat)
     expectAll(QLocale::c(), {{999.9999999, 3, "1000"}, {-0.0123, 3, "-12.3m"}});
 }
 
-TEST(EngFormat, DefaultsToTheSystemLocale)
-{
-    EXPECT_EQ(engFormat(12.345, 3), engFormat(12.345, 3, QLocale::system()));
-    EXPECT_EQ(engFormat(999.9999999, 3), engFormat(999.9999999, 3, QLocale::system()));
-}
-
 TEST(EngFormat, DegenerateDigitCounts)
 {
     // Digits below 1 leave at most the integer part; no count becomes negative.

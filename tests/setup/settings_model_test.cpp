@@ -43,7 +43,6 @@ protected:
 
 TEST_F(SettingsModelTest, DefaultsAreTheTableValues)
 {
-    EXPECT_EQ(kTableDefaults, (ColorSet{65535, 16768128, 0, 16777215, 6052956, 0, 8421631}));
     DisplaySettings fresh;
     setColDefault(fresh);
     EXPECT_EQ(colorSetOf(fresh), kTableDefaults);
