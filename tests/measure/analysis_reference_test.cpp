@@ -1,7 +1,8 @@
 // The analysis against a plain reference that follows the rules point by point (every bin
 // scanned for every value, both channels interleaved), over many random sweeps and three
 // analyses in a row, so that each analysis runs with the levels the previous one left. Every
-// number, text and edge must be the same to the last bit.
+// number and edge must be the same to the last bit. (The texts follow from the numbers through
+// formatResults, which the format's own tests hold.)
 #include "Sweeps.h"
 
 #include "measure/Measurement.h"
@@ -36,7 +37,7 @@ double at(int i, double p, double v, double level)
 }
 
 std::array<EdgeLists, 2> plainAnalysis(MeasurementState& meas, const MvSweep& ch1,
-                                       const MvSweep& ch2, double pps, const QLocale& locale)
+                                       const MvSweep& ch2)
 {
     std::array<PlainChannel, 2> c;
     for (int ch = 0; ch < 2; ++ch) {
@@ -141,9 +142,38 @@ std::array<EdgeLists, 2> plainAnalysis(MeasurementState& meas, const MvSweep& ch
         a[MeasMean] = b[MeasMean] = r[MeasMean];
         a[MeasRms] = b[MeasRms] = r[MeasRms];
     }
-    avgTimes(meas, 1, c[0].e);
-    avgTimes(meas, 2, c[1].e);
-    for (int ch = 0; ch < 2; ++ch) formatResults(meas.measText[ch], meas.measRec[ch], pps, locale);
+    // Averaged times: pulse widths from the crossings, rise and fall times from their pairs,
+    // and the period and frequency when both widths are positive.
+    const auto pairMean = [](const std::array<double, maxEdgeTimes>& list, int count) {
+        if (count < 2) return -1.0;
+        double sum = 0;
+        for (int j = 1; j <= count - 1; j += 2) sum += list[j] - list[j - 1];
+        return sum / (count / 2);
+    };
+    for (int ch = 0; ch < 2; ++ch) {
+        const EdgeLists& e = c[ch].e;
+        MeasRecord& r = meas.measRec[ch];
+        double pos = 0, neg = 0;
+        int posCount = 0, negCount = 0;
+        for (int j = 1; j <= e.crossCount - 1; ++j) {
+            const double d = std::fabs(e.crossings[j]) - std::fabs(e.crossings[j - 1]);
+            if (e.crossings[j - 1] > 0) {
+                pos += d;
+                ++posCount;
+            } else if (e.crossings[j - 1] < 0) {
+                neg += d;
+                ++negCount;
+            }
+        }
+        r[MeasPulsePos] = posCount > 0 ? pos / posCount : 0.0;
+        r[MeasPulseNeg] = negCount > 0 ? neg / negCount : 0.0;
+        r[MeasRiseTime] = pairMean(e.rise, e.riseCount);
+        r[MeasFallTime] = pairMean(e.fall, e.fallCount);
+        if (r[MeasPulsePos] > 0 && r[MeasPulseNeg] > 0) {
+            r[MeasPeriod] = r[MeasPulsePos] + r[MeasPulseNeg];
+            r[MeasFrequency] = 1 / r[MeasPeriod];
+        }
+    }
     for (int ch = 0; ch < 2; ++ch) {
         const EdgeLists& e = c[ch].e;
         MeasRecord &a = meas.markPosA[ch], &b = meas.markPosB[ch];
@@ -233,7 +263,7 @@ TEST(AnalysisReference, SameResultsAsThePlainRulesOverRandomSweeps)
             const MvSweep ch2 = randomSweep(random, run / 6 + n);
             const double pps = std::ldexp(1.0, static_cast<int>(random() % 40)) * 1.6;
             const auto edgesFast = makemeasurement(fast, true, ch1, ch2, pps, us);
-            const auto edgesPlain = plainAnalysis(plain, ch1, ch2, pps, us);
+            const auto edgesPlain = plainAnalysis(plain, ch1, ch2);
             const std::string what = "run " + std::to_string(run) + " analysis " + std::to_string(n);
             for (int ch = 0; ch < 2; ++ch) {
                 const std::string where = what + " CH" + std::to_string(ch + 1);
@@ -241,7 +271,6 @@ TEST(AnalysisReference, SameResultsAsThePlainRulesOverRandomSweeps)
                 expectSame(fast.markPosA[ch], plain.markPosA[ch], where + " mark A");
                 expectSame(fast.markPosB[ch], plain.markPosB[ch], where + " mark B");
                 expectSame(edgesFast[ch], edgesPlain[ch], where + " edges");
-                EXPECT_EQ(fast.measText[ch], plain.measText[ch]) << where;
             }
             if (HasFailure()) return;
         }
