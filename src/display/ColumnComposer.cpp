@@ -15,7 +15,7 @@ constexpr int lastDrawnPoint = 639;
 
 // Column spans [begin, end) of the graticule area, sorted and apart.
 struct ColumnSpans {
-    static constexpr int capacity = 8;
+    static constexpr int capacity = ChangedAreas::capacity; // a span becomes one area
     int count = 0;
     std::array<std::array<int, 2>, capacity> spans{};
 
@@ -41,14 +41,6 @@ QRgb rgbOf(const QBrush& brush)
     return brush.color().rgb();
 }
 
-std::uint64_t bitsOf(const TracePoint& p)
-{
-    std::uint64_t v = 0;
-    std::memcpy(&v, &p, sizeof v);
-    return v;
-}
-static_assert(sizeof(TracePoint) == sizeof(std::uint64_t));
-
 // Recomputes blocks b0..b1 of a point array's column index.
 void indexColumns(const TracePoint* points, ColumnComposer::ColumnIndex& index, int b0, int b1)
 {
@@ -63,17 +55,19 @@ void indexColumns(const TracePoint* points, ColumnComposer::ColumnIndex& index, 
         index.lo[static_cast<std::size_t>(b)] = lo;
         index.hi[static_cast<std::size_t>(b)] = hi;
     }
+}
+
+// The whole index, with the rows: those are read only by a whole composition, which indexes
+// everything anew, so a point's update leaves them.
+ColumnComposer::ColumnIndex indexOf(const TracePoint* points)
+{
+    ColumnComposer::ColumnIndex index;
+    indexColumns(points, index, 0, ColumnComposer::indexBlocks - 1);
     const auto [top, bottom] =
         std::minmax_element(points + 1, points + lastDrawnPoint + 1,
                             [](const TracePoint& a, const TracePoint& b) { return a.y < b.y; });
     index.top = top->y;
     index.bottom = bottom->y;
-}
-
-ColumnComposer::ColumnIndex indexOf(const TracePoint* points)
-{
-    ColumnComposer::ColumnIndex index;
-    indexColumns(points, index, 0, ColumnComposer::indexBlocks - 1);
     return index;
 }
 
@@ -474,10 +468,9 @@ ChangedAreas ColumnComposer::compose(const InstrumentState& st, const ScreenInpu
         const Trace& now = traces.trace(int(c) + 1);
         const Trace& before = m_trace[c];
         int lo = 0, hi = tracePoints - 1;
-        while (lo < tracePoints && bitsOf(now[std::size_t(lo)]) == bitsOf(before[std::size_t(lo)]))
-            ++lo;
+        while (lo < tracePoints && now[std::size_t(lo)] == before[std::size_t(lo)]) ++lo;
         if (lo < tracePoints) {
-            while (bitsOf(now[std::size_t(hi)]) == bitsOf(before[std::size_t(hi)])) --hi;
+            while (now[std::size_t(hi)] == before[std::size_t(hi)]) --hi;
             if (hi - lo >= changedPointsLimit) {
                 full = true;
                 break;

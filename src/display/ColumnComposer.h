@@ -36,16 +36,13 @@ public:
                          const TraceBuffers& traces, const DrawingObjects& objects, Surfaces& s,
                          std::uint64_t sceneGeneration);
 
-    // The next composition composes everything.
-    void invalidate() { m_valid = false; }
-
     // Blocks of trace points for finding the segments that reach a column span: block b holds
     // points 1 + 16 b .. 16 b + 17 (at most 639), the ends of its segments.
     static constexpr int indexBlock = 16;
     static constexpr int indexBlocks = (638 + indexBlock - 1) / indexBlock;
     struct ColumnIndex {
         std::array<std::int32_t, indexBlocks> lo{}, hi{}; // least and greatest x of a block
-        std::int32_t top = 0, bottom = 0;                 // least and greatest y of all
+        std::int32_t top = 0, bottom = 0; // least and greatest y of all, as last indexed whole
     };
 
     // Everything besides the traces and the newest point that changes the picture.
