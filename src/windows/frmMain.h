@@ -253,6 +253,7 @@ public:
     // ---- position wheel and tabs (frmMain_wheel.cpp) ----
     void TabStrip2_Click();
     void TabStrip3_Click();
+    int cursorTabNumber() const; // 1-based: the selected tab of TabStrip3
     void wheelrange();
     void sliderupdate();
     void Slider1_Scroll();

@@ -44,10 +44,15 @@ void frmMain::combocursorselect_Click()
     sliderupdate(); // ends with calccursors, a redraw and the measurement panel
 }
 
+int frmMain::cursorTabNumber() const
+{
+    return TabStrip3->currentIndex() + 1;
+}
+
 void frmMain::calccursors()
 {
     panel::CalcCursorsInput in;
-    in.cursorTab = TabStrip3->currentIndex() + 1;
+    in.cursorTab = cursorTabNumber();
     in.cursorChannel = st.cursorChannel;
     in.ch1 = {st.centerCodeCH1, st.pxPerCodeCH1, st.inputFactorCH1, st.pxPerMvCH1};
     in.ch2 = {st.centerCodeCH2, st.pxPerCodeCH2, st.inputFactorCH2, st.pxPerMvCH2};

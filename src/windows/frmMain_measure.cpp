@@ -63,11 +63,10 @@ QGroupBox* frmMain::buildMeasurement()
                       tr("Show the measurement panel"), tr("Display measurements"));
     for (int i = 0; i < 3; ++i) {
         const auto k = std::size_t(i);
-        const QString n = QStringLiteral("(%1)").arg(i);
         cmbMeas[k] =
-            combo(QStringLiteral("cmbMeas") + n, cmbMeasEntries(),
+            combo(indexed("cmbMeas", i), cmbMeasEntries(),
                   tr("What measurement %1 shows").arg(i + 1), tr("Measurement %1").arg(i + 1));
-        chkMeasAnno[k] = checkBox(QStringLiteral("chkMeasAnno") + n, QStringLiteral("Annotation"),
+        chkMeasAnno[k] = checkBox(indexed("chkMeasAnno", i), QStringLiteral("Annotation"),
                                   tr("Mark measurement %1 on the screen").arg(i + 1),
                                   tr("Annotation of measurement %1").arg(i + 1));
         g->addWidget(buddy(QString::number(i + 1), cmbMeas[k]), i, 0);
@@ -100,15 +99,14 @@ void frmMain::buildMeasurePanel()
     const QFont face = panelFont(picMeasure->font());
     for (int i = 0; i < 3; ++i) {
         const auto k = std::size_t(i);
-        const QString n = QStringLiteral("(%1)").arg(i);
         const int top = measpanel::rowTop[k];
-        lblMeas[k] = placed(picMeasure, QStringLiteral("lblMeas") + n, QString(),
+        lblMeas[k] = placed(picMeasure, indexed("lblMeas", i), QString(),
                             measpanel::lblMeasLeft, top, measpanel::lblMeasWidth, 14);
-        lblAnnoMark[k] = placed(picMeasure, QStringLiteral("lblAnnoMark") + n, QString(),
+        lblAnnoMark[k] = placed(picMeasure, indexed("lblAnnoMark", i), QString(),
                                 measpanel::lblAnnoMarkLeft, top, measpanel::lblAnnoMarkWidth, 14);
-        txtMeasCH1[k] = placed(picMeasure, QStringLiteral("txtMeasCH1") + n, QString(),
+        txtMeasCH1[k] = placed(picMeasure, indexed("txtMeasCH1", i), QString(),
                                measpanel::txtMeasCH1Left, top, measpanel::txtMeasWidth, 14);
-        txtMeasCH2[k] = placed(picMeasure, QStringLiteral("txtMeasCH2") + n, QString(),
+        txtMeasCH2[k] = placed(picMeasure, indexed("txtMeasCH2", i), QString(),
                                measpanel::txtMeasCH2Left, top, measpanel::txtMeasWidth, 14);
         for (QLabel* l : {txtMeasCH1[k], txtMeasCH2[k]}) l->setAutoFillBackground(true);
         for (QLabel* l : {lblMeas[k], lblAnnoMark[k], txtMeasCH1[k], txtMeasCH2[k]})

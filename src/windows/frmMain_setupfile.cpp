@@ -160,12 +160,6 @@ bool storeNumber(const StateField& field, const QString& value)
         field);
 }
 
-// The 1-based index of the strip's selected tab.
-std::int64_t selectedTabNumber(const QTabBar* strip)
-{
-    return strip->currentIndex() + 1;
-}
-
 // A set-up file of the user's that could not be written: said at once, with the reason.
 void reportFailedSave(Host& host, const QString& file, const setup::WriteResult& r)
 {
@@ -186,7 +180,7 @@ std::vector<SetupValue> frmMain::configValues(SetupKey key)
         return {std::visit([](auto* v) { return static_cast<std::int64_t>(*v); }, *f)};
     switch (key) {
     case SetupKey::TabStrip3:
-        return {selectedTabNumber(TabStrip3)};
+        return {std::int64_t{cursorTabNumber()}};
     case SetupKey::horpos:
         return {psofsetch1->text()};
     case SetupKey::horpos2:

@@ -49,11 +49,6 @@ void applyTabEdits(QTabBar* strip, const panel::TabEdits& edits)
     }
 }
 
-int selectedCursorTab(const QTabBar* strip)
-{
-    return strip->currentIndex() + 1;
-}
-
 } // namespace
 
 QGroupBox* frmMain::buildAdjust()
@@ -147,7 +142,7 @@ void frmMain::TabStrip2_Click()
     s.intcr2hpos = st.intcr2hpos;
     s.ptsPerSecond = st.ptsPerSecond;
     const panel::PositionTabClick c = panel::positionTabClick(
-        panel::tabKeyFromText(positionKey()), selectedCursorTab(TabStrip3), st.cursorMode, s);
+        panel::tabKeyFromText(positionKey()), cursorTabNumber(), st.cursorMode, s);
     st.cursorMode = c.cursorMode;
     wheelrange();
     if (c.setDelayChanged) delayChanged = true;
@@ -158,7 +153,7 @@ void frmMain::TabStrip2_Click()
 void frmMain::TabStrip3_Click()
 {
     const panel::CursorTypeClick c =
-        panel::cursorTypeClick(selectedCursorTab(TabStrip3), tabList(TabStrip2), positionKey());
+        panel::cursorTypeClick(cursorTabNumber(), tabList(TabStrip2), positionKey());
     applyTabEdits(TabStrip2, c.edits);
     if (c.cursorMode) st.cursorMode = *c.cursorMode;
     if (c.selectKey) {

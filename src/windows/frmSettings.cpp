@@ -282,10 +282,8 @@ void frmSettings::Form_Load()
 
 void frmSettings::TabStrip1_Click()
 {
-    const QString caption = TabStrip1->tabText(TabStrip1->currentIndex());
-    if (caption == QLatin1String("Snapshot")) pages->setCurrentWidget(frmSnapshot);
-    if (caption == QLatin1String("Display")) pages->setCurrentWidget(frmDisplay);
-    if (caption == QLatin1String("Colors")) pages->setCurrentWidget(frmColors);
+    // The tabs and the pages were added in the same order.
+    pages->setCurrentIndex(TabStrip1->currentIndex());
 }
 
 void frmSettings::Command1_Click()
