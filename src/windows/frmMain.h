@@ -473,12 +473,8 @@ private:
     bool m_runTimer = true;
     // Depth of Timer1_Timer calls in progress; a nested tick does no state work.
     int m_tickDepth = 0;
-    // The marker heights (volts) and the captions that draw last gave ofsetch1 and ofsetch2.
-    struct MarkerCaption {
-        double volts = std::nan("");
-        QString text;
-    };
-    std::array<MarkerCaption, 2> m_markerCaptions{};
+    // The marker heights (volts) that ofsetch1 and ofsetch2 show, NaN before the first draw.
+    std::array<double, 2> m_markerVolts{std::nan(""), std::nan("")};
     // Blocks of CH1 and of CH2 in a row that did not arrive whole (counted up to the number
     // that shows in the status).
     std::array<int, 2> m_blockFailures{};

@@ -255,11 +255,9 @@ void frmMain::draw(std::uint8_t mask)
         const std::array<QLabel*, 2> caption{ofsetch1, ofsetch2};
         const std::array<double, 2> volts{m.ofsetch1, m.ofsetch2};
         for (std::size_t k = 0; k < 2; ++k) {
-            MarkerCaption& shown = m_markerCaptions[k];
-            if (shown.volts != volts[k] || caption[k]->text() != shown.text) {
-                shown = {volts[k], engFormat(volts[k], 3) + QStringLiteral("V")};
-                setTextIfChanged(caption[k], shown.text);
-            }
+            if (m_markerVolts[k] == volts[k]) continue;
+            m_markerVolts[k] = volts[k];
+            setTextIfChanged(caption[k], engFormat(volts[k], 3) + QStringLiteral("V"));
         }
         if (m.trigMarker) {
             setTextIfChanged(trlevelmv, m.trlevelmv);
