@@ -39,11 +39,11 @@ int keptLength(int size, int pos, int width, const auto& charAt)
 int fixedText(double ax, int decimals, char* out)
 {
 #if defined(__SIZEOF_INT128__)
-    static constexpr std::array<std::uint64_t, 18> pow10 = {
-        1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
-        100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
-        10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-        100000000000000000ULL};
+    static constexpr auto pow10 = [] {
+        std::array<std::uint64_t, 18> p{1};
+        for (std::size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+        return p;
+    }();
     if (ax >= 1 && ax < directMaxMagnitude && decimals < static_cast<int>(pow10.size())) {
         // A normal double: ax = (2^52 + fraction bits) * 2^(biased exponent - 1075).
         const auto bits = std::bit_cast<std::uint64_t>(ax);
@@ -172,8 +172,8 @@ QString EngFormat::operator()(double value, std::int16_t digits, QLatin1String u
     return text;
 }
 
-QString EngFormat::viaLocale(double x, bool negative, int wanted, int decimals,
-                             const char* prefix, QLatin1String unit) const
+QString EngFormat::viaLocale(double x, bool negative, int wanted, int decimals, const char* prefix,
+                             QLatin1String unit) const
 {
     const QString s = locale_.toString(x, 'f', decimals);
     const int pos = static_cast<int>(s.indexOf(separator_)) + 1; // 1-based, 0 if absent

@@ -100,8 +100,8 @@ void frmMain::buildMeasurePanel()
     for (int i = 0; i < 3; ++i) {
         const auto k = std::size_t(i);
         const int top = measpanel::rowTop[k];
-        lblMeas[k] = placed(picMeasure, indexed("lblMeas", i), QString(),
-                            measpanel::lblMeasLeft, top, measpanel::lblMeasWidth, 14);
+        lblMeas[k] = placed(picMeasure, indexed("lblMeas", i), QString(), measpanel::lblMeasLeft,
+                            top, measpanel::lblMeasWidth, 14);
         lblAnnoMark[k] = placed(picMeasure, indexed("lblAnnoMark", i), QString(),
                                 measpanel::lblAnnoMarkLeft, top, measpanel::lblAnnoMarkWidth, 14);
         txtMeasCH1[k] = placed(picMeasure, indexed("txtMeasCH1", i), QString(),

@@ -113,7 +113,8 @@ std::array<EdgeLists, 2> plainAnalysis(MeasurementState& meas, const MvSweep& ch
         }
     for (int ch = 0; ch < 2; ++ch) {
         const PlainChannel& w = c[ch];
-        const auto modeMean = [](const std::array<int, 33>& count, const std::array<double, 33>& sum) {
+        const auto modeMean = [](const std::array<int, 33>& count,
+                                 const std::array<double, 33>& sum) {
             int mode = 0;
             for (int k = 1; k <= 32; ++k)
                 if (count[k] > count[mode]) mode = k;
@@ -231,13 +232,20 @@ MvSweep randomSweep(std::mt19937_64& random, int kind)
     return sweep([&](int i) {
         const double phase = std::fmod(i / period, 1.0);
         switch (kind % 6) {
-        case 0: return offset + amplitude * std::sin(2 * std::numbers::pi * phase) + jitter();
-        case 1: return offset + (phase < 0.5 ? amplitude : 0) + jitter();
-        case 2: return offset + amplitude * phase;
-        case 3: return offset;
+        case 0:
+            return offset + amplitude * std::sin(2 * std::numbers::pi * phase) + jitter();
+        case 1:
+            return offset + (phase < 0.5 ? amplitude : 0) + jitter();
+        case 2:
+            return offset + amplitude * phase;
+        case 3:
+            return offset;
         case 4: // quantised to sample codes, so many values repeat and fall on edges
-            return std::round((offset + amplitude * std::sin(2 * std::numbers::pi * phase)) / step) * step;
-        default: return i % 97 == 0 ? offset + 3 * amplitude : offset + jitter();
+            return std::round((offset + amplitude * std::sin(2 * std::numbers::pi * phase)) /
+                              step) *
+                   step;
+        default:
+            return i % 97 == 0 ? offset + 3 * amplitude : offset + jitter();
         }
     });
 }
@@ -264,7 +272,8 @@ TEST(AnalysisReference, SameResultsAsThePlainRulesOverRandomSweeps)
             const double pps = std::ldexp(1.0, static_cast<int>(random() % 40)) * 1.6;
             const auto edgesFast = makemeasurement(fast, true, ch1, ch2, pps, us);
             const auto edgesPlain = plainAnalysis(plain, ch1, ch2);
-            const std::string what = "run " + std::to_string(run) + " analysis " + std::to_string(n);
+            const std::string what =
+                "run " + std::to_string(run) + " analysis " + std::to_string(n);
             for (int ch = 0; ch < 2; ++ch) {
                 const std::string where = what + " CH" + std::to_string(ch + 1);
                 expectSame(fast.measRec[ch], plain.measRec[ch], where + " record");

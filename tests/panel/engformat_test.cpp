@@ -199,18 +199,42 @@ std::vector<double> probeValues(unsigned seed, int count)
 {
     std::mt19937_64 random(seed);
     std::uniform_real_distribution<double> exponent(-15, 16), unit(0, 1);
-    std::vector<double> v = {0.0, -0.0, 1e-12, 1e-9, 1e-6, 1e-3, 1, 1000, 1e6, 1e9, 5e12,
-                             999.9999999, -999.9999999, 1.9999996, 0.0129999, 2.5, 0.125,
-                             -0.0625, 1.0000005, 3.00000025, 12.5e-9, 1e300, -1e300,
+    std::vector<double> v = {0.0,
+                             -0.0,
+                             1e-12,
+                             1e-9,
+                             1e-6,
+                             1e-3,
+                             1,
+                             1000,
+                             1e6,
+                             1e9,
+                             5e12,
+                             999.9999999,
+                             -999.9999999,
+                             1.9999996,
+                             0.0129999,
+                             2.5,
+                             0.125,
+                             -0.0625,
+                             1.0000005,
+                             3.00000025,
+                             12.5e-9,
+                             1e300,
+                             -1e300,
                              std::numeric_limits<double>::quiet_NaN(),
                              std::numeric_limits<double>::infinity(),
                              -std::numeric_limits<double>::infinity()};
     for (int n = 0; n < count; ++n) {
         const double sign = random() % 2 ? -1.0 : 1.0;
         switch (n % 3) {
-        case 0: v.push_back(sign * std::pow(10.0, exponent(random))); break;
+        case 0:
+            v.push_back(sign * std::pow(10.0, exponent(random)));
+            break;
         case 1: // a binary fraction with up to 12 bits, scaled by a power of 1000
-            v.push_back(sign * std::ldexp(static_cast<double>(random() % 1'000'000), -static_cast<int>(random() % 13)) *
+            v.push_back(sign *
+                        std::ldexp(static_cast<double>(random() % 1'000'000),
+                                   -static_cast<int>(random() % 13)) *
                         std::pow(1000.0, static_cast<int>(random() % 7) - 4));
             break;
         default: // just below a power of ten

@@ -42,7 +42,10 @@ TEST_F(ExportWindow, SavesTheSweepOnScreen)
         ASSERT_EQ(fields.size(), 3);
         ++row;
         double mv = 0;
-        std::from_chars(fields[1].constData(), fields[1].constData() + fields[1].size(), mv);
+        const char* end = fields[1].constData() + fields[1].size();
+        const auto read = std::from_chars(fields[1].constData(), end, mv);
+        ASSERT_TRUE(read.ec == std::errc{} && read.ptr == end)
+            << "row " << row << ": " << l.toStdString();
         EXPECT_EQ(mv, st->mvCH1[std::size_t(row)]) << row;
         EXPECT_EQ(fields[2], "") << "CH2 is off";
     }

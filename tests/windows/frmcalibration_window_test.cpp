@@ -844,13 +844,12 @@ protected:
         cal->cmdcalint->click();
         ASSERT_EQ(st->scopeState, "calibrationint");
     }
-    // The texts calstatus shows, in order.
-    QStringList watchStatus()
+    // Records the texts calstatus shows, in order, in statuses.
+    void watchStatus()
     {
         QStringList* seen = &statuses;
         QObject::connect(cal->calstatus, &QLineEdit::textChanged,
                          [seen](const QString& t) { seen->push_back(t); });
-        return {};
     }
     QStringList statuses;
 };
@@ -903,10 +902,11 @@ TEST_F(LinearityWindow, StartingARunResetsItsCounters)
     startRunning();
     open();
     markWire();
+    const QString before = st->scopeState;
     host.queueAnswer(MsgResult::Cancel);
     cal->cmdcalint->click();
     EXPECT_TRUE(commandsSinceMark().empty());
-    EXPECT_NE(st->scopeState, "calibrationint");
+    EXPECT_EQ(st->scopeState, before); // cancelled: the state machine goes on as it was
 
     start();
     ticks(120);
