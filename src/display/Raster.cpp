@@ -18,13 +18,6 @@ constexpr QRgb opaque(QRgb color)
     return color | 0xFF000000u;
 }
 
-bool is32Bit(const QImage& image)
-{
-    const QImage::Format f = image.format();
-    return !image.isNull() && (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
-                               f == QImage::Format_ARGB32_Premultiplied);
-}
-
 } // namespace
 
 Surface::Surface(QImage& image, const QRect& clip)
@@ -274,6 +267,13 @@ void layerKeyed(const QImage& base, const std::array<const QImage*, 2>& layers, 
         else
             std::copy_n(brow, width, drow);
     }
+}
+
+bool is32Bit(const QImage& image)
+{
+    const QImage::Format f = image.format();
+    return !image.isNull() && (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+                               f == QImage::Format_ARGB32_Premultiplied);
 }
 
 void copyRect(const QImage& src, const QRect& from, QImage& dst, QPoint to)

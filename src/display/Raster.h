@@ -63,6 +63,9 @@ void keyedCopy(const QImage& src, QImage& dst, const QRect& area, QRgb key);
 void layerKeyed(const QImage& base, const std::array<const QImage*, 2>& layers, QImage& dst,
                 const QRect& area, QRgb key);
 
+// An image of 32 bits per pixel that the routines here work on (others are left alone).
+bool is32Bit(const QImage& image);
+
 // Copies the rectangle from of src to dst with its top left at 'to', clipped to both images.
 // Both images must be of the 32-bit formats above.
 void copyRect(const QImage& src, const QRect& from, QImage& dst, QPoint to);

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
 namespace kamre {
 
@@ -94,41 +95,33 @@ DrawResult Screen::draw(const InstrumentState& st, const ScreenInputs& in, std::
 
 void Screen::copyToPicture(QImage& picture, const InstrumentState& st) const
 {
-    const QRect area(0, 0, graticuleWidth, graticuleHeight);
-    const QPoint at(st.screenLeft, st.screenTop);
-    const QImage::Format f = picture.format();
-    if (f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
-        f == QImage::Format_ARGB32_Premultiplied) {
-        raster::copyRect(m_surfaces.compDC, area, picture, at);
-        return;
-    }
-    QPainter painter(&picture);
-    copyToPicture(painter, st);
+    ChangedAreas all;
+    all.all = true;
+    copyToPicture(picture, st, all);
 }
 
 QRect Screen::copyToPicture(QImage& picture, const InstrumentState& st,
                             const ChangedAreas& changed) const
 {
     const QPoint at(st.screenLeft, st.screenTop);
-    const QRect area(at, QSize(graticuleWidth, graticuleHeight));
-    if (changed.all) {
-        copyToPicture(picture, st);
-        return area.intersected(picture.rect());
-    }
-    const QImage::Format f = picture.format();
-    const bool direct = f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
-                        f == QImage::Format_ARGB32_Premultiplied;
+    const QRect whole(0, 0, graticuleWidth, graticuleHeight);
+    const QRect* from = changed.all ? &whole : changed.rects.data();
+    const int count = changed.all ? 1 : changed.count;
+    // A picture of another format than 32 bits is painted on, with one painter.
+    std::optional<QPainter> painter;
     QRect dirty;
-    for (int i = 0; i < changed.count; ++i) {
-        const QRect& from = changed.rects[static_cast<std::size_t>(i)];
-        if (direct) {
-            raster::copyRect(m_surfaces.compDC, from, picture, at + from.topLeft());
+    for (int i = 0; i < count; ++i) {
+        const QRect& r = from[i];
+        if (raster::is32Bit(picture)) {
+            raster::copyRect(m_surfaces.compDC, r, picture, at + r.topLeft());
         } else {
-            QPainter painter(&picture);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            painter.drawImage(at + from.topLeft(), m_surfaces.compDC, from);
+            if (!painter) {
+                painter.emplace(&picture);
+                painter->setCompositionMode(QPainter::CompositionMode_Source);
+            }
+            painter->drawImage(at + r.topLeft(), m_surfaces.compDC, r);
         }
-        dirty |= from.translated(at);
+        dirty |= r.translated(at);
     }
     return dirty.intersected(picture.rect());
 }
