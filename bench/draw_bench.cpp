@@ -67,7 +67,7 @@ struct Scene {
         in.markCH1B = {1, 352, 639, 352};
         in.markCH2A = {1, 192, 639, 192};
         in.markCH2B = {1, 320, 639, 320};
-        in.textstatus = QStringLiteral("Running");
+        in.waitingForTrigger = false;
         in.trigsource = QStringLiteral("TRIG1");
         in.showTrigLine = true;
         in.ch1textPixelTop = 269;

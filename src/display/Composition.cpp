@@ -256,7 +256,7 @@ void drawDots(raster::Surface& out, const TraceBuffers& traces, int channel, int
 
 bool waitingForTrigger(const ScreenInputs& in)
 {
-    return in.textstatus == QLatin1String("Waiting For TRIGGER");
+    return in.waitingForTrigger;
 }
 
 ComposedParts composedParts(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask)

@@ -47,7 +47,7 @@ struct ScreenInputs {
     // Result texts, each ending in a space, of the panel row that shows the annotated slot.
     QString annoTextCH1;
     QString annoTextCH2;
-    QString textstatus; // status text of the acquisition
+    bool waitingForTrigger = false; // the instrument answered that no trigger arrived
     QString trigsource; // "TRIG1" or "TRIG2"
     Mark markCH1A, markCH1B, markCH2A, markCH2B;
     std::int16_t currentPoint = 0; // newest acquired point, for the sweep eraser

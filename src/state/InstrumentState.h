@@ -8,6 +8,7 @@
 #include "state/HorizontalState.h"
 #include "state/LinkState.h"
 #include "state/MeasurementState.h"
+#include "state/PanelSettings.h"
 #include "state/SampleState.h"
 #include "state/ScreenState.h"
 #include "state/TriggerState.h"
@@ -46,6 +47,9 @@ struct InstrumentState : LinkState,
                          DisplaySettings,
                          CalibrationState,
                          MeasurementState {
+    // What the front panel's controls show; the acquisition reads its set-up from here.
+    PanelSettings settings;
+
     // Channel 1 gives the CH1 fields; any other number the CH2 fields.
     ChannelFields channel(int ch)
     {

@@ -69,7 +69,8 @@ constexpr int kExitFatal = 1;
 
 frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidget* parent)
     : QMainWindow(parent), cmbDevice(makeDeviceCombo()), st(state), m_transport(transport),
-      m_host(host), m_link(transport, host, state), m_deviceList(cmbDevice),
+      m_host(host), m_link(transport, host, state), m_acq(state, m_link, host),
+      m_panel(state, m_acq, host), m_deviceList(cmbDevice),
       m_connection(m_link, m_deviceList, [this] { show(); })
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -82,6 +83,7 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
     });
     setWindowTitle(QStringLiteral("Orlix - KAMRE  V1.6"));
 
+    Timer1 = &m_acq.timer();
     buildMenus();
     buildScreen(); // the picture first: the groups place their markers and read-outs on it
 
@@ -115,6 +117,7 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
     for (QGroupBox* group : panel->findChildren<QGroupBox*>()) hookRunStopKey(group);
 
     initTabs();
+    connectEngine();
 }
 
 frmMain::~frmMain() = default;
@@ -243,14 +246,14 @@ void frmMain::Form_Load()
     st.displayReady = true;
     makegrid();
     draw(255);
-    if (m_runTimer) Timer1->start();
+    if (m_runTimer) m_acq.start();
 }
 
 void frmMain::closeApp()
 {
     if (m_closing) return;
     m_closing = true;
-    Timer1->stop();
+    m_acq.shutDown();
     m_link.closeDevice();
     // Before the start-up has applied the automatic file the controls do not hold the user's
     // set-up yet, and the file on disk is the better one.

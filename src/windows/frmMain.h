@@ -18,9 +18,11 @@
 //   frmMain_help.cpp         Help (the user guide) and About
 #pragma once
 
+#include "acquisition/Acquisition.h"
 #include "device/DeviceLink.h"
 #include "device/Discovery.h"
 #include "display/Screen.h"
+#include "frontpanel/FrontPanel.h"
 #include "measure/MeasurementPanel.h"
 #include "setup/SetupFile.h"
 #include "state/InstrumentState.h"
@@ -101,11 +103,6 @@ private:
     QElapsedTimer m_sinceRepaint;
 };
 
-// What a setting change asks of the acquisition: always a new set-up (the state word
-// "changes"); with ClearData both channels' data become invalid; with WaitQuiet the handler
-// then waits until the instrument has stopped sending.
-enum class Changes { WaitQuiet, ClearData, ClearDataWaitQuiet };
-
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -116,6 +113,9 @@ public:
     DeviceLink& link() { return m_link; }
     Host& host() { return m_host; }
     Screen& screen() { return m_screen; }
+    // The engine and the front-panel model the window shows and forwards its controls to.
+    Acquisition& acquisition() { return m_acq; }
+    FrontPanel& frontPanel() { return m_panel; }
 
     // ---- start-up and shut-down (frmMain.cpp) ----
     void Form_Load();
@@ -165,7 +165,7 @@ public:
     // automatic file in a run is reported once: the settings will not be there at the next start.
     void saveAutoSetup();
 
-    // ---- acquisition (frmMain_acquisition.cpp) ----
+    // ---- acquisition (frmMain_acquisition.cpp): forwards to the engine ----
     void Timer1_Timer();
     void cmdstartsweep_Click();
     void cmdstop_Click();
@@ -174,7 +174,6 @@ public:
     void trigposupdate();
     void sdisplay1ghzt();
     void sdisplaych(std::int16_t channel);
-    void setStatus(const QString& text, int r, int g, int b, bool repaintNow = false);
 
     // ---- calibration (frmMain_calibration.cpp, frmMain_menus.cpp) ----
     // One step of a running linearity calibration (state "calibrationint").
@@ -249,6 +248,7 @@ public:
     void trigertext_MouseMove(int Button, int Shift, double X, double Y);
     void trigertext_MouseUp(int Button, int Shift, double X, double Y);
     void triglevelupdate();
+    void showTriggerSource(bool known, const QString& caption);
 
     // ---- position wheel and tabs (frmMain_wheel.cpp) ----
     void TabStrip2_Click();
@@ -418,23 +418,21 @@ private:
     void runStartSelections();
 
     // ---- acquisition ----
-    // Converts and stores one reply for a channel at point i.
-    void storePoint(int channel, int i, std::int16_t code);
-    // The next block request after a block or a failed poll of channel.
-    void restartBlock(std::int16_t channel);
-    void pointReadFailed();
-    // A block of channel that did not arrive whole, or did not arrive at all.
-    void blockFailed(std::int16_t channel);
+    // The window follows the engine's and the model's signals.
+    void connectEngine();
+    // The status as the engine reports it, in its text and colour.
+    void showStatus(const AcqStatus& status, bool repaintNow);
+    // What every tick does after the engine's work: the trigger-line countdown, the date, and
+    // the picture when complete data are there (not in a nested tick).
+    void tickHousekeeping(bool nested);
     // Space on widget presses RUN or STOP.
     void hookRunStopKey(QWidget* widget);
-    // Sends a block request for channel with the averaging and speed check boxes; the byte
-    // count of the previous poll starts again from 0.
-    void requestBlock(std::int32_t points, std::int16_t channel);
     // The state word "changes", with what the change asks for.
-    void raiseChanges(Changes what);
+    void raiseChanges(Changes what) { m_acq.raiseChanges(what); }
 
     // ---- vertical ----
-    void applyVdiv(int channel);
+    // The window's part of a volts/div the engine applied: the list, captions, cursors, picture.
+    void showVdiv(int channel);
     void posupdate(int channel);
     void enableChannel(int channel);
     void invertChannel(int channel);
@@ -442,6 +440,8 @@ private:
     void markerMove(int channel, int Button, double Y);
 
     // ---- time base ----
+    // The window's part of a time base the model set: captions, tabs, wheel, traces.
+    void showTimeBase();
     void delayKeyPress(int channel, std::int16_t& KeyAscii);
     // The wheel moved on "Hor. Position"; final: its value was committed (Change).
     void hposWheel(bool final);
@@ -465,25 +465,16 @@ private:
     Transport& m_transport;
     Host& m_host;
     DeviceLink m_link;
+    Acquisition m_acq;
+    FrontPanel m_panel;
     ComboDeviceList m_deviceList;
     DeviceConnection m_connection;
     Screen m_screen;
     bool m_closing = false;
     bool m_autoSetupFailureShown = false;
     bool m_runTimer = true;
-    // Depth of Timer1_Timer calls in progress; a nested tick does no state work.
-    int m_tickDepth = 0;
     // The marker heights (volts) that ofsetch1 and ofsetch2 show, NaN before the first draw.
     std::array<double, 2> m_markerVolts{std::nan(""), std::nan("")};
-    // Blocks of CH1 and of CH2 in a row that did not arrive whole (counted up to the number
-    // that shows in the status).
-    std::array<int, 2> m_blockFailures{};
-    // Point-by-point sweeps in a row that ended on a point that did not come back.
-    int m_pointFailures = 0;
-    // A command of the set-up in progress was not acknowledged.
-    bool m_setupFailed = false;
-    // Acquisition stopped because the instrument did not answer its set-up (until RUN).
-    bool m_noAnswer = false;
 };
 
 } // namespace kamre

@@ -14,29 +14,10 @@
 
 namespace kamre {
 
-// Reads at most one error byte (waiting at most the read time-out); at the end point the run is
-// complete and acquisition stays stopped. The calibration window, when it exists, shows the
-// progress and the counters too.
+// One step of the linearity calibration; the engine counts, the window shows the progress.
 void frmMain::caldelaypstint()
 {
-    if (!st.linCalActive) startLinearityRun(st);
-    std::uint8_t e = 0;
-    if (m_link.readBytes(&e, 1) == 1) {
-        const QString progress = linearityProgressText(st.linCalPoint);
-        setStatus(progress, 192, 255, 255);
-        countLinearityByte(st, e);
-        if (m_calibration) {
-            m_calibration->calstatus->setText(progress);
-            m_calibration->showLinearityCounts();
-        }
-    }
-    if (st.linCalPoint == kLinCalEndPoint) {
-        st.linCalActive = false;
-        const QString done = QStringLiteral("Calibration Completed");
-        setStatus(done, 192, 255, 255, true);
-        if (m_calibration) m_calibration->calstatus->setText(done);
-        st.scopeState = scopestate::stoped;
-    }
+    m_acq.caldelaypstint();
 }
 
 void frmMain::cmdcaloofset_Click()

@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <utility>
@@ -165,6 +166,15 @@ QGroupBox* frmMain::buildDisplay()
     g->addWidget(buildSnapshotButton(), 2, 1);
 
     connect(average, &QCheckBox::toggled, this, [this] { average_Click(); });
+    connect(adcspeed, &QCheckBox::toggled, this,
+            [this](bool on) { m_panel.setFastConversion(on); });
+    connect(&m_panel, &FrontPanel::filterAverageChanged, this, [this](bool on) {
+        if (average->isChecked() != on) {
+            const QSignalBlocker quiet(average);
+            average->setChecked(on);
+        }
+        avglabel->setVisible(on);
+    });
     connect(gridenable, &QCheckBox::toggled, this, [this] { gridenable_Click(); });
     connect(persist, &QCheckBox::toggled, this, [this] { draw(255); });
     connect(eyeon, &QCheckBox::toggled, this, [this] { draw(255); });
@@ -198,8 +208,7 @@ void frmMain::makegrid()
 
 void frmMain::average_Click()
 {
-    avglabel->setVisible(average->isChecked());
-    if (st.acqRunning) raiseChanges(Changes::WaitQuiet);
+    m_panel.setFilterAverage(average->isChecked());
 }
 
 void frmMain::gridenable_Click()
@@ -229,7 +238,7 @@ ScreenInputs frmMain::screenInputs() const
     } else {
         in.annoTextCH1 = in.annoTextCH2 = QStringLiteral("--- ");
     }
-    in.textstatus = textstatus->text();
+    in.waitingForTrigger = m_acq.status().kind == AcqStatus::Kind::WaitingForTrigger;
     in.trigsource = trigsource->currentText();
     const auto mark = [](const MeasMark& m) { return Mark{m.x1, m.y1, m.x2, m.y2}; };
     in.markCH1A = mark(marks.markCH1A);

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 namespace kamre {
@@ -55,6 +56,15 @@ QGroupBox* frmMain::buildHorizontal()
     g->addWidget(new QLabel(QStringLiteral("ps")), 4, 2);
 
     connect(seltimediv, &QComboBox::currentIndexChanged, this, [this] { seltimediv_Click(); });
+    connect(&m_panel, &FrontPanel::timeBaseChanged, this, [this] { showTimeBase(); });
+    // The delays and the trigger position are kept as typed; the delays take effect at the
+    // next set-up.
+    connect(psofsetch1, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_panel.setDelayText(1, t); });
+    connect(psofsetch2, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_panel.setDelayText(2, t); });
+    connect(delaytrttdis, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_panel.setTriggerPositionText(t); });
     connect(slenps1, &QCheckBox::toggled, this, [this] { slenps1_Click(); });
     connect(slenps2, &QCheckBox::toggled, this, [this] { slenps2_Click(); });
     onEvent(psofsetch1, QEvent::FocusIn, [this](QEvent*) {
@@ -88,19 +98,16 @@ QGroupBox* frmMain::buildHorizontal()
 // Nothing is sent here: the new step reaches the instrument with the next re-sent set-up.
 void frmMain::seltimediv_Click()
 {
-    if (st.acqRunning) raiseChanges(Changes::WaitQuiet);
+    m_panel.setTimeBase(seltimediv->currentText());
+}
 
-    const QString text = seltimediv->currentText();
-    if (const panel::TimeBaseEntry* e = panel::findTimeBase(text)) {
-        st.stepPs = e->stepPs;
-        st.stepFactor = e->stepFactor;
-        st.ptsPerSecond = e->ptsPerSecond;
-        st.pointSweep = e->pointSweep;
-    } else {
-        // The previous time base stays in force; the rest still runs.
-        m_host.messageBox(QStringLiteral("Invalid time base!"));
+void frmMain::showTimeBase()
+{
+    const QString text = st.settings.timeBaseText;
+    if (seltimediv->currentText() != text && seltimediv->findText(text) >= 0) {
+        const QSignalBlocker quiet(seltimediv);
+        seltimediv->setCurrentIndex(seltimediv->findText(text));
     }
-
     calccursors();
     tdivtext->setText(text);
 

@@ -30,7 +30,7 @@ QGroupBox* frmMain::buildTrigger()
                        tr("Edge the trigger fires on"), tr("Trigger edge"));
     shyst = named(new QSlider(Qt::Horizontal), QStringLiteral("shyst"),
                   tr("Hysteresis of the trigger input"), tr("Trigger hysteresis"));
-    shyst->setRange(0, 200);
+    shyst->setRange(0, kHysteresisMax);
     trtout =
         textBox(QStringLiteral("trtout"), QStringLiteral("65000"),
                 tr("Trigger time-out in milliseconds, 10 to 65535"), tr("Trigger time-out in ms"));
@@ -56,6 +56,10 @@ QGroupBox* frmMain::buildTrigger()
     connect(trigeredge, &QComboBox::currentIndexChanged, this, [this] { trigeredge_Click(); });
     connect(shyst, &QSlider::valueChanged, this, [this] { shyst_Change(); });
     connect(trzero, &QPushButton::clicked, this, [this] { trzero_Click(); });
+    connect(trtout, &QLineEdit::textChanged, this,
+            [this](const QString& t) { m_panel.setTriggerTimeout(t); });
+    connect(&m_panel, &FrontPanel::triggerSourceChanged, this,
+            [this](bool known, const QString& caption) { showTriggerSource(known, caption); });
 
     // The level marker on the screen: press, drag and release move the level on the wheel.
     onMouse(trigertext, QEvent::MouseButtonPress,
@@ -70,35 +74,35 @@ QGroupBox* frmMain::buildTrigger()
 // Makes the chosen input's level and hysteresis current and sends the trigger set-up at once.
 void frmMain::trigsource_Click()
 {
-    if (st.acqRunning) raiseChanges(Changes::WaitQuiet);
-    const panel::SourceSelection s =
-        panel::selectTriggerSource(panel::triggerSourceFromText(trigsource->currentText()), st,
-                                   st.inputFactorCH1, st.inputFactorCH2);
-    if (s.known) {
-        st.trigLevel = s.trigLevel;
-        {
-            // The input's own stored value goes back on the slider; storing it again is not a
-            // change of the hysteresis.
-            const QSignalBlocker quiet(shyst);
-            shyst->setValue(s.sliderValue);
-        }
-        trlevelmv->setText(s.caption);
+    m_panel.setTriggerSource(trigsource->currentText());
+}
+
+// The model made an input current: the list, the slider with that input's own hysteresis
+// (storing it again is not a change of the hysteresis) and the level read-out follow.
+void frmMain::showTriggerSource(bool known, const QString& caption)
+{
+    const PanelSettings& s = st.settings;
+    if (trigsource->currentText() != s.triggerSource &&
+        trigsource->findText(s.triggerSource) >= 0) {
+        const QSignalBlocker quiet(trigsource);
+        trigsource->setCurrentIndex(trigsource->findText(s.triggerSource));
     }
-    st.trigWheelPos = s.trigWheelPos;
-    settriger(); // commands 8 and 27, with "error set triger" on failure
+    if (!known) return;
+    {
+        const QSignalBlocker quiet(shyst);
+        shyst->setValue(s.hysteresis);
+    }
+    trlevelmv->setText(caption);
 }
 
 void frmMain::trigeredge_Click()
 {
-    // The edge is read from the selector by the next trigger set-up.
-    if (st.acqRunning) raiseChanges(Changes::WaitQuiet);
+    m_panel.setTriggerEdge(trigeredge->currentText());
 }
 
 void frmMain::shyst_Change()
 {
-    panel::storeHysteresis(st, panel::triggerSourceFromText(trigsource->currentText()),
-                           static_cast<std::int16_t>(shyst->value()));
-    if (st.acqRunning) raiseChanges(Changes::WaitQuiet);
+    m_panel.setHysteresis(shyst->value());
 }
 
 void frmMain::triglevelupdate()

@@ -14,15 +14,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 namespace kamre {
-
-namespace {
-
-const QString kVdivError = QStringLiteral("Error Vold/div set");
-
-} // namespace
 
 QGroupBox* frmMain::buildVertical()
 {
@@ -87,77 +82,66 @@ QGroupBox* frmMain::buildVertical()
     };
     hookMarker(ch1text, &frmMain::ch1text_MouseDown, &frmMain::ch1text_MouseMove);
     hookMarker(ch2text, &frmMain::ch2text_MouseDown, &frmMain::ch2text_MouseMove);
+    connect(&m_panel, &FrontPanel::invertChanged, this, [this](int ch) { invertChannel(ch); });
+    connect(&m_panel, &FrontPanel::channelEnabledChanged, this,
+            [this](int ch) { enableChannel(ch); });
     return vert;
 }
 
-// Applies the channel's selector, input path and suffixes; sends the amplifier gain (command 9,
-// both channels' settings) when it changed. Nothing changes for a text that is no volts/div.
-void frmMain::applyVdiv(int channel)
+// The engine applied the channel's volts/div (a change, or the re-applied gains of a set-up):
+// the list shows it, and the captions, cursors and the stored sweep follow the new scale at once,
+// also while acquisition is stopped (the drawing is suppressed anyway while a re-send is
+// pending).
+void frmMain::showVdiv(int channel)
 {
     const ChannelControls w = channelControls(channel);
-    const ChannelFields c = st.channel(channel);
-    const QString text = w.vdiv->currentText();
-
-    const auto a = panel::applyVdiv(text, w.viaTrigger->isChecked(), c.ampGain, st.acqRunning);
-    if (!a) {
-        m_host.messageBox(kVdivError);
-        return;
+    const ChannelSettings& s = st.settings.channel(channel);
+    if (w.vdiv->currentText() != s.vdivText) {
+        const QSignalBlocker quiet(w.vdiv);
+        w.vdiv->setCurrentIndex(w.vdiv->findText(s.vdivText));
     }
-    c.ampGain = a->scale.ampGain;
-    c.rangeFactor = a->scale.rangeFactor;
-    c.pxPerCode = a->scale.pxPerCode;
-    c.inputFactor = a->scale.inputFactor;
-    w.vtSuffix = a->vtSuffix;
-    c.pxPerMv = a->scale.pxPerMv;
-
-    if (a->raiseChanges) raiseChanges(Changes::WaitQuiet);
-    if (a->clearDataValid) c.dataValid = false;
-
-    if (a->sendGain) {
-        std::int16_t tries = 3;
-        if (!m_link.sendCommand(panel::ampGainSlots(st.ampGainCH1, st.ampGainCH2), tries, 1000,
-                                QString::fromLatin1(panel::gainCommandLabel(channel)))) {
-            m_setupFailed = true;
-            if (!m_closing) m_host.messageBox(kVdivError);
-            return;
-        }
+    if (w.viaTrigger->isChecked() != s.viaTrigger) {
+        const QSignalBlocker quiet(w.viaTrigger);
+        w.viaTrigger->setChecked(s.viaTrigger);
     }
-
-    c.centerCode = panel::centerCode(c.gndRow, a->scale.inputFactor, a->scale.pxPerCode);
+    w.vtSuffix = panel::vtSuffix(s.viaTrigger);
     TabStrip2_Click();
     calccursors();
-    w.vdivtext->setText(text + w.vtSuffix + w.invSuffix);
+    w.vdivtext->setText(s.vdivText + w.vtSuffix + w.invSuffix);
     refreshCH1(0);
     refreshCH2(0);
-    // The stored sweep is shown in the new scale at once, also while acquisition is stopped
-    // (the drawing is suppressed anyway while a re-send is pending).
     draw(255);
 }
 
 void frmMain::ch1vdiv_Click()
 {
-    applyVdiv(1);
+    m_panel.setVdiv(1, ch1vdiv->currentText());
 }
 
 void frmMain::ch2vdiv_Click()
 {
-    applyVdiv(2);
+    m_panel.setVdiv(2, ch2vdiv->currentText());
 }
 
 void frmMain::inviatr1_Click()
 {
-    ch1vdiv_Click();
+    m_panel.setViaTrigger(1, inviatr1->isChecked());
 }
 
 void frmMain::inviatr2_Click()
 {
-    ch2vdiv_Click();
+    m_panel.setViaTrigger(2, inviatr2->isChecked());
 }
 
 void frmMain::invertChannel(int channel)
 {
     const ChannelControls w = channelControls(channel);
-    w.invSuffix = panel::invSuffix(w.invert->isChecked());
+    const bool on = st.settings.channel(channel).invert;
+    if (w.invert->isChecked() != on) {
+        const QSignalBlocker quiet(w.invert);
+        w.invert->setChecked(on);
+    }
+    w.invSuffix = panel::invSuffix(on);
     w.vdivtext->setText(w.vdiv->currentText() + w.vtSuffix + w.invSuffix);
     if (channel == 1) {
         refreshCH1(0);
@@ -170,18 +154,22 @@ void frmMain::invertChannel(int channel)
 
 void frmMain::invert1_Click()
 {
-    invertChannel(1);
+    m_panel.setInvert(1, invert1->isChecked());
 }
 
 void frmMain::invert2_Click()
 {
-    invertChannel(2);
+    m_panel.setInvert(2, invert2->isChecked());
 }
 
 void frmMain::enableChannel(int channel)
 {
     const ChannelControls w = channelControls(channel);
-    const bool on = w.enable->isChecked();
+    const bool on = st.settings.channel(channel).enabled;
+    if (w.enable->isChecked() != on) {
+        const QSignalBlocker quiet(w.enable);
+        w.enable->setChecked(on);
+    }
     w.marker->setVisible(on);
     w.vdivtext->setVisible(on);
     refreshCH1(0);
@@ -191,12 +179,12 @@ void frmMain::enableChannel(int channel)
 
 void frmMain::ch1enable_Click()
 {
-    enableChannel(1);
+    m_panel.setChannelEnabled(1, ch1enable->isChecked());
 }
 
 void frmMain::ch2enable_Click()
 {
-    enableChannel(2);
+    m_panel.setChannelEnabled(2, ch2enable->isChecked());
 }
 
 // Places the marker, the 0 V row and the centre code for the stored position; display only.

@@ -141,8 +141,8 @@ void frmMain::TabStrip2_Click()
     s.intcr1hpos = st.intcr1hpos;
     s.intcr2hpos = st.intcr2hpos;
     s.ptsPerSecond = st.ptsPerSecond;
-    const panel::PositionTabClick c = panel::positionTabClick(
-        panel::tabKeyFromText(positionKey()), cursorTabNumber(), st.cursorMode, s);
+    const panel::PositionTabClick c = panel::positionTabClick(panel::tabKeyFromText(positionKey()),
+                                                              cursorTabNumber(), st.cursorMode, s);
     st.cursorMode = c.cursorMode;
     wheelrange();
     if (c.setDelayChanged) delayChanged = true;

@@ -73,7 +73,7 @@ protected:
 
         in.ch1enable = true;
         in.ch2enable = false;
-        in.textstatus = QStringLiteral("Running");
+        in.waitingForTrigger = false;
         in.trigsource = QStringLiteral("TRIG1");
         in.ch1textPixelTop = 269;
         in.ch2textPixelTop = 269;

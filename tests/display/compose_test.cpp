@@ -138,7 +138,7 @@ TEST_F(ComposeTest, ChannelConditions)
         in.ch2enable = c.ch2enable;
         st->dataValidCH1 = c.dataValidCH1;
         st->dataValidCH2 = c.dataValidCH2;
-        in.textstatus = QString::fromLatin1(c.textstatus);
+        in.waitingForTrigger = QLatin1String(c.textstatus) == QLatin1String("Waiting For TRIGGER");
         ASSERT_TRUE(draw().drawn);
         std::vector<PixelRun> runs;
         if (c.ch2Shown) runs.push_back(traceRun(300, ch2Rgb));
@@ -418,7 +418,7 @@ TEST_P(MarkTest, MarksOfTheLowestAnnotatedSlot)
     in.ch1enable = c.ch1enable;
     in.ch2enable = c.ch2enable;
     st->dataValidCH2 = c.dataValidCH2;
-    in.textstatus = QString::fromLatin1(c.textstatus);
+    in.waitingForTrigger = QLatin1String(c.textstatus) == QLatin1String("Waiting For TRIGGER");
     in.markCH1A = {100, 200, 108, 208};
     in.markCH1B = {200, 200, 208, 208};
     in.markCH2A = {300, 200, 308, 208};
@@ -714,7 +714,7 @@ TEST_F(ComposeTest, TriggerLevelLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         in.showTrigLine = c.showTrigLine;
-        in.textstatus = QString::fromLatin1(c.textstatus);
+        in.waitingForTrigger = QLatin1String(c.textstatus) == QLatin1String("Waiting For TRIGGER");
         ASSERT_TRUE(draw(c.mask).drawn);
         expectPicture(withRuns(c.runs));
     }
@@ -736,7 +736,7 @@ TEST_F(ComposeTest, WaitingForTriggerShowsGraticuleCursorsAndTriggerLineOnly)
     in.annoTextCH1 = in.annoTextCH2 = QStringLiteral("1.0 ");
     in.markCH1A = {1, 150, 639, 150};
     in.markCH2A = {1, 250, 639, 250};
-    in.textstatus = QStringLiteral("Waiting For TRIGGER");
+    in.waitingForTrigger = true;
     ASSERT_TRUE(draw().drawn);
     expectPicture(withRuns({{400, 0, 638, ch1CursorRgb, 2},
                             {480, 0, 638, ch1CursorRgb, 2},

@@ -80,7 +80,7 @@ protected:
         in.annoTextCH2 = QString::fromLatin1(texts[pick(0, 2)]);
         for (Mark* m : {&in.markCH1A, &in.markCH1B, &in.markCH2A, &in.markCH2B})
             *m = {pick(-10, 650), pick(-10, 520), pick(-10, 650), pick(-10, 520)};
-        in.textstatus = QString::fromLatin1(chance(10) ? "Waiting For TRIGGER" : "Running");
+        in.waitingForTrigger = chance(10);
         in.trigsource = QString::fromLatin1(chance(45) ? "TRIG1" : chance(80) ? "TRIG2" : "");
         in.showTrigLine = chance(50);
         mask = chance(80) ? std::uint8_t{DrawAll} : static_cast<std::uint8_t>(pick(0, 15));
@@ -226,7 +226,7 @@ TEST_F(FastCompose, SweepsWithPersistenceDotsAndLines)
         in.ch1enable = in.ch2enable = true;
         in.persist = true;
         in.eyeon = c.eyeon;
-        in.textstatus = QStringLiteral("Running");
+        in.waitingForTrigger = false;
         mask = DrawAll;
         applySettings();
         for (int n = 0; n < 2; ++n) {
