@@ -7,6 +7,7 @@
 #include "device/DeviceLink.h"
 #include "device/Transport.h"
 #include "host/Host.h"
+#include "measure/Measurement.h"
 #include "panel/TimeBase.h"
 #include "panel/Trigger.h"
 #include "panel/Vertical.h"
@@ -367,7 +368,7 @@ void Acquisition::sdisplay1ghzt()
         emit sweepPointShown(i);
     }
     emit sweepStored();
-    emit analysisDue();
+    analyse();
 }
 
 void Acquisition::blockFailed(std::int16_t channel)
@@ -447,6 +448,12 @@ void Acquisition::sdisplaych(std::int16_t channel)
     restartBlock(channel);
 }
 
+void Acquisition::analyse()
+{
+    makemeasurement(st, st.settings.displayMeasurements);
+    emit analysed();
+}
+
 void Acquisition::restartBlock(std::int16_t channel)
 {
     m_host.sleepMs(1);
@@ -454,7 +461,7 @@ void Acquisition::restartBlock(std::int16_t channel)
     if (st.scopeState == scopestate::scopech2f && enabled(2)) channel = 2;
     if (st.scopeState == scopestate::scopech1f && enabled(1)) channel = 1;
     requestBlock(st.blockPoints, channel);
-    emit analysisDue();
+    analyse();
 }
 
 // Reads at most one error byte (waiting at most the read time-out); at the end point the run is

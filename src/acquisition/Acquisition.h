@@ -106,8 +106,8 @@ signals:
     void blockPointStored(int channel, int index);
     // A whole sweep or block was stored: the persistence history moves on.
     void sweepStored();
-    // The stored data are to be analysed (after every sweep and every block poll).
-    void analysisDue();
+    // The stored data were analysed (after every sweep and every block poll).
+    void analysed();
     // The linearity calibration counted an error byte; text: its progress.
     void linearityProgress(const QString& text);
     void linearityCompleted(const QString& text);
@@ -122,6 +122,8 @@ private:
     void pointReadFailed();
     void blockFailed(std::int16_t channel);
     bool enabled(int ch) const;
+    // The analysis of the stored data, while the measurements are shown.
+    void analyse();
 
     InstrumentState& st;
     DeviceLink& m_link;

@@ -62,12 +62,16 @@ void FrontPanel::setTimeBase(const QString& text)
 
 void FrontPanel::setDelayText(int ch, const QString& text)
 {
+    if (st.settings.channel(ch).delayText == text) return;
     st.settings.channel(ch).delayText = text;
+    emit delayTextChanged(ch);
 }
 
 void FrontPanel::setTriggerPositionText(const QString& text)
 {
+    if (st.settings.triggerPosition == text) return;
     st.settings.triggerPosition = text;
+    emit triggerPositionChanged();
 }
 
 void FrontPanel::setTriggerSource(const QString& text)
@@ -92,6 +96,7 @@ void FrontPanel::setTriggerEdge(const QString& text)
     // The edge goes with the next trigger set-up.
     changedWhileRunning();
     st.settings.triggerEdge = text;
+    emit triggerEdgeChanged();
 }
 
 void FrontPanel::setHysteresis(int value)
@@ -100,12 +105,15 @@ void FrontPanel::setHysteresis(int value)
     st.settings.hysteresis = value;
     panel::storeHysteresis(st, panel::triggerSourceFromText(st.settings.triggerSource),
                            static_cast<std::int16_t>(value));
+    emit hysteresisChanged();
     changedWhileRunning();
 }
 
 void FrontPanel::setTriggerTimeout(const QString& text)
 {
+    if (st.settings.triggerTimeout == text) return;
     st.settings.triggerTimeout = text;
+    emit triggerTimeoutChanged();
 }
 
 void FrontPanel::setFilterAverage(bool on)
@@ -118,6 +126,7 @@ void FrontPanel::setFilterAverage(bool on)
 void FrontPanel::setFastConversion(bool on)
 {
     st.settings.fastConversion = on;
+    emit fastConversionChanged(on);
 }
 
 } // namespace kamre

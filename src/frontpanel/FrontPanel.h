@@ -5,9 +5,11 @@
 #pragma once
 
 #include "acquisition/Acquisition.h"
+#include "setup/SetupFile.h"
 
 #include <QObject>
 #include <QString>
+#include <vector>
 
 namespace kamre {
 
@@ -60,6 +62,39 @@ public:
     void setFilterAverage(bool on);
     void setFastConversion(bool on);
 
+    // ---- positions ----
+    // Places channel ch's 0 V row and centre code for its stored position (ch1textTop or
+    // ch2textTop); display only.
+    void updateChannelPosition(int ch);
+
+    // ---- start-up ----
+    // The start values of every setting, the automatic set-up file, and every setting applied
+    // once in the order the instrument expects; at its end the display is ready. The device is
+    // open and answers.
+    void startUp();
+    // The start values alone (state and settings), as a fresh start without a set-up file has
+    // them before the lists' first selections.
+    void giveStartValues();
+
+    // ---- set-up files (over the set-up codec; the 48 keys map to settings and calls) ----
+    // What a file holds under key: one value, or for "chkmeasanno" one per ticked slot.
+    std::vector<setup::SetupValue> configValues(setup::SetupKey key);
+    // Writes every setting to file, whole or not at all; the result says why when it could not.
+    // Creates the folder of the automatic file when it is missing, whatever file is written.
+    setup::WriteResult saveconfigsmon(const QString& file);
+    // Applies the file line by line. A missing file is created with the current settings; a
+    // line without a TAB stops the reading with a message, and a copy of the automatic file is
+    // then kept beside it under its name followed by ".bad".
+    void loadSetupFile(const QString& file);
+    // Applies one line. An unknown key, an empty value or a value the setting cannot take
+    // changes nothing.
+    void setConfigVal(const QString& key, const QString& value);
+    // Writes a set-up file the user chose; a failure is said at once, with the reason.
+    void saveSetup(const QString& file);
+    // Writes the automatic set-up file. The first failure of the automatic file in a run is
+    // reported once: the settings will not be there at the next start.
+    void saveAutoSetup();
+
 signals:
     // Channel ch's inversion changed; its stored sweep is shown anew.
     void invertChanged(int ch);
@@ -70,6 +105,31 @@ signals:
     // The trigger source changed; known: it names an input, whose level read-out is caption.
     void triggerSourceChanged(bool known, const QString& caption);
     void filterAverageChanged(bool on);
+    void fastConversionChanged(bool on);
+    void triggerEdgeChanged();
+    void hysteresisChanged();
+    void triggerTimeoutChanged();
+    void triggerPositionChanged();
+    // Channel ch's delay text was set.
+    void delayTextChanged(int ch);
+    // Channel ch's position was placed: the marker's top in the screen picture's pixels.
+    void channelPositionChanged(int ch, double markerTop);
+    // A set-up file set a setting that only the view acts on (display, measurements, cursors,
+    // the wheel's tab): the settings hold it; whoever shows it applies it now.
+    void viewSettingLoaded(setup::SetupKey key);
+    // A set-up file marked measurement slot index for annotation.
+    void annotationLoaded(int index);
+    // The start-up gave the start values; the channel markers were placed at the centre.
+    void startValuesGiven();
+    void markersPlaced();
+    // The colours or the trace width changed.
+    void coloursChanged();
+    // The start-up has applied its settings and is about to take the wheel's quantity and the
+    // cursor channel; whoever shows the wheel brings its quantity up to date now.
+    void startUpWheel();
+    // Before the settings are written: whoever shows settings that follow its own controls
+    // (tabs, display and measurement boxes) stores them now.
+    void settingsWanted();
 
 private:
     void changedWhileRunning();
@@ -77,6 +137,7 @@ private:
     InstrumentState& st;
     Acquisition& m_acq;
     Host& m_host;
+    bool m_autoSetupFailureShown = false;
 };
 
 } // namespace kamre

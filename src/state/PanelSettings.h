@@ -16,6 +16,7 @@ struct ChannelSettings {
     bool invert = false;     // samples mirrored about 2048
     bool viaTrigger = false; // fed through the trigger input (half sensitivity)
     QString delayText = QStringLiteral("0"); // the additional delay in ps, as typed
+    bool wheelMovesDelay = false; // the wheel's "Hor. Position" moves this channel's delay
 };
 
 struct PanelSettings {
@@ -28,6 +29,21 @@ struct PanelSettings {
     QString triggerPosition = QStringLiteral("0");    // ps, as typed
     bool filterAverage = false;  // "Filter Avg.": averaging inside the instrument's block
     bool fastConversion = false; // "Speed opt."
+
+    // Display.
+    bool persistence = false; // the previous sweeps fading
+    bool dots = false;        // traces drawn as dots
+    bool grid = true;         // the graticule shown
+
+    // Measurements: the analysis runs while the panel is shown.
+    bool displayMeasurements = false;
+    std::array<int, 3> measurement{}; // each slot's entry of the measurement list
+    std::array<bool, 3> annotated{};  // the slot marked on the screen (at most one)
+
+    // Cursors and the position wheel.
+    int cursorChannelIndex = 0; // the channel the voltage cursors measure: 0 CH1, 1 CH2
+    int cursorTab = 3;          // the cursor type strip's tab, 1..3 (3: no cursors)
+    QString positionTab;        // the key of the quantity the wheel moves ("CH1", "HPOS", ...)
 
     // Channel 1 or 2 (any other number gives CH2, as the state's channel accessor does).
     ChannelSettings& channel(int ch) { return channels[ch == 1 ? 0 : 1]; }

@@ -1,9 +1,12 @@
 // Sets a control as a user's action would: the control's handler runs also when the control
 // showed that value already (a control signals only a change, so the handler is called here).
+// The follow* helpers set a control to what the model holds, without its handler.
 #pragma once
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTabBar>
 
 namespace kamre {
@@ -33,6 +36,30 @@ template <typename Handler> void selectTab(QTabBar* strip, int index, Handler ha
         strip->setCurrentIndex(index);
     else
         handler();
+}
+
+// A control follows a value the model set, without running its handler (the model has acted
+// already). A list shows nothing new for a text it does not hold.
+inline void followList(QComboBox* list, const QString& text)
+{
+    const int i = list->findText(text);
+    if (i < 0 || i == list->currentIndex()) return;
+    const QSignalBlocker quiet(list);
+    list->setCurrentIndex(i);
+}
+
+inline void followBox(QCheckBox* box, bool checked)
+{
+    if (box->isChecked() == checked) return;
+    const QSignalBlocker quiet(box);
+    box->setChecked(checked);
+}
+
+inline void followText(QLineEdit* edit, const QString& text)
+{
+    if (edit->text() == text) return;
+    const QSignalBlocker quiet(edit);
+    edit->setText(text);
 }
 
 } // namespace kamre

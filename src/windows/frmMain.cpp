@@ -118,6 +118,8 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
 
     initTabs();
     connectEngine();
+    connectStartUp();
+    connectSetupFiles();
 }
 
 frmMain::~frmMain() = default;
@@ -136,56 +138,20 @@ void frmMain::Form_Activate()
     m_connection.connectDevice(st.scopeState);
 }
 
-void frmMain::giveStartValues()
+void frmMain::connectStartUp()
 {
-    st.linCalActive = false;
-    st.blockPoints = kBlockPointsDefault;
-    for (std::size_t i = 0; i < kMvSlots; ++i) {
-        st.samplesCH1[i] = 2048;
-        st.samplesCH2[i] = 2048;
-        st.mvCH1[i] = 0.0;
-        st.mvCH2[i] = 0.0;
-    }
-    st.screenLeft = 30;
-    st.screenTop = 20;
-    st.intcr1vpos = 400;
-    st.intcr2vpos = 100;
-    st.intcr1hpos = 100;
-    st.intcr2hpos = 300;
-    st.scopeState = scopestate::idle;
-    cmdcaloofset->setChecked(false);
-    st.softOffsetCH1 = 0;
-    st.softOffsetCH2 = 0;
-    st.trigLevel = 2048;
-    st.trigpos1 = 2048;
-    st.trigpos2 = 2048;
-    st.hyst1 = 0;
-    st.hyst2 = 0;
-    st.cursorMode = 0;
-    picW = Picture1->image().width();
-    picH = Picture1->image().height();
-    runStartSelections();
-    st.ch1textTop = 512;
-    st.ch2textTop = 512;
-    const int markerTop = (1024 - 512) / 2 + st.screenTop - 7;
-    ch1text->move(ch1text->x(), markerTop);
-    ch2text->move(ch2text->x(), markerTop);
-    st.gndRowCH1 = st.gndRowCH2 = 256;
-    st.centerCodeCH1 = st.centerCodeCH2 = 2048;
-    for (int i = 0; i < 3; ++i)
-        selectEntry(cmbMeas[std::size_t(i)], 0, [this, i] { cmbMeas_Click(i); });
-    st.persisttime = 3;
-    st.snapshotpath = m_host.programFolder();
-}
-
-void frmMain::runStartSelections()
-{
-    selectEntry(ch1vdiv, 2, [this] { ch1vdiv_Click(); });
-    selectEntry(ch2vdiv, 2, [this] { ch2vdiv_Click(); });
-    selectEntry(trigeredge, 0, [this] { trigeredge_Click(); });
-    selectEntry(trigsource, 0, [this] { trigsource_Click(); });
-    selectEntry(combocursorselect, 0, [this] { combocursorselect_Click(); });
-    selectEntry(seltimediv, panel::kTimeBaseStartIndex, [this] { seltimediv_Click(); });
+    connect(&m_panel, &FrontPanel::startValuesGiven, this, [this] {
+        cmdcaloofset->setChecked(false);
+        picW = Picture1->image().width();
+        picH = Picture1->image().height();
+    });
+    connect(&m_panel, &FrontPanel::markersPlaced, this, [this] {
+        const int markerTop = (1024 - 512) / 2 + st.screenTop - 7;
+        ch1text->move(ch1text->x(), markerTop);
+        ch2text->move(ch2text->x(), markerTop);
+    });
+    connect(&m_panel, &FrontPanel::coloursChanged, this, [this] { colorupdate(); });
+    connect(&m_panel, &FrontPanel::startUpWheel, this, [this] { sliderupdate(); });
 }
 
 void frmMain::Form_Load()
@@ -212,38 +178,7 @@ void frmMain::Form_Load()
         st.activatedOnce = false;
     }
 
-    giveStartValues();
-
-    setColDefault(st);
-    loadSetupFile(st.autoSetupFile);
-    colorupdate();
-    draw(255);
-
-    st.traceWidth = 1;
-    colorupdate();
-
-    trigeredge_Click();
-    trigsource_Click();
-    seltimediv_Click();
-    ch1vdiv_Click();
-    ch2vdiv_Click();
-    seltimediv_Click();
-    settriger();
-    seltimediv_Click();
-    sliderupdate();
-
-    if (combocursorselect->currentText() == QLatin1String("CH1")) st.cursorChannel = 1;
-    if (combocursorselect->currentText() == QLatin1String("CH2")) st.cursorChannel = 2;
-
-    ch1enable_Click();
-    ch2enable_Click();
-
-    st.delayPtsCH1 = st.acqDelayPtsCH1 =
-        panel::startupDelayPoints(psofsetch1->text(), st.stepPs, st.stepFactor);
-    st.delayPtsCH2 = st.acqDelayPtsCH2 =
-        panel::startupDelayPoints(psofsetch2->text(), st.stepPs, st.stepFactor);
-
-    st.displayReady = true;
+    m_panel.startUp();
     makegrid();
     draw(255);
     if (m_runTimer) m_acq.start();

@@ -395,8 +395,11 @@ private:
     ChannelControls channelControls(int channel);
 
     // ---- set-up files ----
-    // What a file holds under key: one value, or for "chkmeasanno" one per ticked box.
-    std::vector<setup::SetupValue> configValues(setup::SetupKey key);
+    void connectSetupFiles();
+    // A loaded setting that only the window shows goes onto its control, whose handler runs.
+    void applyViewSetting(setup::SetupKey key);
+    // The settings that follow the window's own controls, stored before a save.
+    void storeViewSettings();
 
     // ---- construction: each group's builder (in the group's file) ----
     void buildMenus();
@@ -411,11 +414,8 @@ private:
     QGroupBox* buildMeasurement();
     void buildMeasurePanel();
     QPushButton* buildSnapshotButton();
-    // Start values of the window's start-up, in their order.
-    void giveStartValues();
-    // Runs the handlers of the lists that the start-up set to their first entry, as a user's
-    // selection would, also where the list showed that entry already.
-    void runStartSelections();
+    // The window's part of the start-up, following the model's.
+    void connectStartUp();
 
     // ---- acquisition ----
     // The window follows the engine's and the model's signals.
@@ -434,6 +434,8 @@ private:
     // The window's part of a volts/div the engine applied: the list, captions, cursors, picture.
     void showVdiv(int channel);
     void posupdate(int channel);
+    // The marker of a channel whose position the model placed, and its trace.
+    void showPosition(int channel, double markerTop);
     void enableChannel(int channel);
     void invertChannel(int channel);
     void markerDown(int channel, int Button, double Y);
@@ -471,7 +473,6 @@ private:
     DeviceConnection m_connection;
     Screen m_screen;
     bool m_closing = false;
-    bool m_autoSetupFailureShown = false;
     bool m_runTimer = true;
     // The marker heights (volts) that ofsetch1 and ofsetch2 show, NaN before the first draw.
     std::array<double, 2> m_markerVolts{std::nan(""), std::nan("")};

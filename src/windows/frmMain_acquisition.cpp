@@ -87,7 +87,6 @@ void frmMain::connectEngine()
             refreshCH2(static_cast<std::int16_t>(k));
     });
     connect(&m_acq, &Acquisition::sweepStored, this, [this] { movepersistance(); });
-    connect(&m_acq, &Acquisition::analysisDue, this, [this] { makemeasurement(); });
     connect(&m_acq, &Acquisition::linearityProgress, this, [this](const QString& text) {
         if (!m_calibration) return;
         m_calibration->calstatus->setText(text);

@@ -81,6 +81,9 @@ QGroupBox* frmMain::buildMeasurement()
     }
     g->addWidget(Check1, 3, 1);
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
+    // The analysis runs while the panel is shown.
+    connect(Check1, &QCheckBox::toggled, this,
+            [this](bool on) { st.settings.displayMeasurements = on; });
     return meas;
 }
 
@@ -117,7 +120,7 @@ void frmMain::buildMeasurePanel()
 
 void frmMain::makemeasurement()
 {
-    kamre::makemeasurement(st, Check1->isChecked());
+    kamre::makemeasurement(st, st.settings.displayMeasurements);
 }
 
 void frmMain::showmeasurement()

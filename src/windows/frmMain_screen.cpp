@@ -8,6 +8,7 @@
 #include "panel/EngFormat.h"
 #include "state/ScopeState.h"
 #include "windows/ControlFactory.h"
+#include "windows/UserAction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,12 +170,11 @@ QGroupBox* frmMain::buildDisplay()
     connect(adcspeed, &QCheckBox::toggled, this,
             [this](bool on) { m_panel.setFastConversion(on); });
     connect(&m_panel, &FrontPanel::filterAverageChanged, this, [this](bool on) {
-        if (average->isChecked() != on) {
-            const QSignalBlocker quiet(average);
-            average->setChecked(on);
-        }
+        followBox(average, on);
         avglabel->setVisible(on);
     });
+    connect(&m_panel, &FrontPanel::fastConversionChanged, this,
+            [this](bool on) { followBox(adcspeed, on); });
     connect(gridenable, &QCheckBox::toggled, this, [this] { gridenable_Click(); });
     connect(persist, &QCheckBox::toggled, this, [this] { draw(255); });
     connect(eyeon, &QCheckBox::toggled, this, [this] { draw(255); });

@@ -8,6 +8,7 @@
 #include "widgets/ThumbWheel.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
+#include "windows/UserAction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,11 @@ QGroupBox* frmMain::buildHorizontal()
             [this](const QString& t) { m_panel.setDelayText(2, t); });
     connect(delaytrttdis, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_panel.setTriggerPositionText(t); });
+    connect(&m_panel, &FrontPanel::delayTextChanged, this, [this](int ch) {
+        followText(channelControls(ch).delay, st.settings.channel(ch).delayText);
+    });
+    connect(&m_panel, &FrontPanel::triggerPositionChanged, this,
+            [this] { followText(delaytrttdis, st.settings.triggerPosition); });
     connect(slenps1, &QCheckBox::toggled, this, [this] { slenps1_Click(); });
     connect(slenps2, &QCheckBox::toggled, this, [this] { slenps2_Click(); });
     onEvent(psofsetch1, QEvent::FocusIn, [this](QEvent*) {
@@ -104,10 +110,7 @@ void frmMain::seltimediv_Click()
 void frmMain::showTimeBase()
 {
     const QString text = st.settings.timeBaseText;
-    if (seltimediv->currentText() != text && seltimediv->findText(text) >= 0) {
-        const QSignalBlocker quiet(seltimediv);
-        seltimediv->setCurrentIndex(seltimediv->findText(text));
-    }
+    followList(seltimediv, text);
     calccursors();
     tdivtext->setText(text);
 

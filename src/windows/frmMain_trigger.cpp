@@ -7,6 +7,7 @@
 #include "widgets/ThumbWheel.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
+#include "windows/UserAction.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -58,6 +59,15 @@ QGroupBox* frmMain::buildTrigger()
     connect(trzero, &QPushButton::clicked, this, [this] { trzero_Click(); });
     connect(trtout, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_panel.setTriggerTimeout(t); });
+    connect(&m_panel, &FrontPanel::triggerEdgeChanged, this,
+            [this] { followList(trigeredge, st.settings.triggerEdge); });
+    connect(&m_panel, &FrontPanel::hysteresisChanged, this, [this] {
+        if (shyst->value() == st.settings.hysteresis) return;
+        const QSignalBlocker quiet(shyst);
+        shyst->setValue(st.settings.hysteresis);
+    });
+    connect(&m_panel, &FrontPanel::triggerTimeoutChanged, this,
+            [this] { followText(trtout, st.settings.triggerTimeout); });
     connect(&m_panel, &FrontPanel::triggerSourceChanged, this,
             [this](bool known, const QString& caption) { showTriggerSource(known, caption); });
 
@@ -82,11 +92,7 @@ void frmMain::trigsource_Click()
 void frmMain::showTriggerSource(bool known, const QString& caption)
 {
     const PanelSettings& s = st.settings;
-    if (trigsource->currentText() != s.triggerSource &&
-        trigsource->findText(s.triggerSource) >= 0) {
-        const QSignalBlocker quiet(trigsource);
-        trigsource->setCurrentIndex(trigsource->findText(s.triggerSource));
-    }
+    followList(trigsource, s.triggerSource);
     if (!known) return;
     {
         const QSignalBlocker quiet(shyst);

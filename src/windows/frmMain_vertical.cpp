@@ -8,6 +8,7 @@
 #include "widgets/ThumbWheel.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
+#include "windows/UserAction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,6 +83,8 @@ QGroupBox* frmMain::buildVertical()
     };
     hookMarker(ch1text, &frmMain::ch1text_MouseDown, &frmMain::ch1text_MouseMove);
     hookMarker(ch2text, &frmMain::ch2text_MouseDown, &frmMain::ch2text_MouseMove);
+    connect(&m_panel, &FrontPanel::channelPositionChanged, this,
+            [this](int ch, double markerTop) { showPosition(ch, markerTop); });
     connect(&m_panel, &FrontPanel::invertChanged, this, [this](int ch) { invertChannel(ch); });
     connect(&m_panel, &FrontPanel::channelEnabledChanged, this,
             [this](int ch) { enableChannel(ch); });
@@ -96,14 +99,8 @@ void frmMain::showVdiv(int channel)
 {
     const ChannelControls w = channelControls(channel);
     const ChannelSettings& s = st.settings.channel(channel);
-    if (w.vdiv->currentText() != s.vdivText) {
-        const QSignalBlocker quiet(w.vdiv);
-        w.vdiv->setCurrentIndex(w.vdiv->findText(s.vdivText));
-    }
-    if (w.viaTrigger->isChecked() != s.viaTrigger) {
-        const QSignalBlocker quiet(w.viaTrigger);
-        w.viaTrigger->setChecked(s.viaTrigger);
-    }
+    followList(w.vdiv, s.vdivText);
+    followBox(w.viaTrigger, s.viaTrigger);
     w.vtSuffix = panel::vtSuffix(s.viaTrigger);
     TabStrip2_Click();
     calccursors();
@@ -137,10 +134,7 @@ void frmMain::invertChannel(int channel)
 {
     const ChannelControls w = channelControls(channel);
     const bool on = st.settings.channel(channel).invert;
-    if (w.invert->isChecked() != on) {
-        const QSignalBlocker quiet(w.invert);
-        w.invert->setChecked(on);
-    }
+    followBox(w.invert, on);
     w.invSuffix = panel::invSuffix(on);
     w.vdivtext->setText(w.vdiv->currentText() + w.vtSuffix + w.invSuffix);
     if (channel == 1) {
@@ -166,10 +160,7 @@ void frmMain::enableChannel(int channel)
 {
     const ChannelControls w = channelControls(channel);
     const bool on = st.settings.channel(channel).enabled;
-    if (w.enable->isChecked() != on) {
-        const QSignalBlocker quiet(w.enable);
-        w.enable->setChecked(on);
-    }
+    followBox(w.enable, on);
     w.marker->setVisible(on);
     w.vdivtext->setVisible(on);
     refreshCH1(0);
@@ -190,13 +181,13 @@ void frmMain::ch2enable_Click()
 // Places the marker, the 0 V row and the centre code for the stored position; display only.
 void frmMain::posupdate(int channel)
 {
-    const ChannelFields c = st.channel(channel);
-    const panel::ChannelPosition p =
-        panel::channelPosition(c.textTop, st.screenTop, c.inputFactor, c.pxPerCode);
+    m_panel.updateChannelPosition(channel);
+}
+
+void frmMain::showPosition(int channel, double markerTop)
+{
     QLabel* marker = channelControls(channel).marker;
-    marker->move(marker->x(), toInt32Even(p.markerTop));
-    c.gndRow = p.gndRow;
-    c.centerCode = p.centerCode;
+    marker->move(marker->x(), toInt32Even(markerTop));
     if (channel == 1)
         refreshCH1(0);
     else
