@@ -90,6 +90,7 @@ public:
     void caldelaypstint();
 
     const AcqStatus& status() const { return m_status; }
+    DeviceLink& link() { return m_link; }
     // The point of the sweep in progress that the screen shows last.
     std::int16_t currentPoint() const { return m_currentPoint; }
 

@@ -13,6 +13,7 @@
 
 namespace kamre {
 
+class DeviceConnection;
 class Host;
 struct InstrumentState;
 
@@ -68,6 +69,13 @@ public:
     void updateChannelPosition(int ch);
 
     // ---- start-up ----
+    // The automatic set-up file's place: under the folder APPDATA names, or the user's
+    // configuration folder.
+    void findAutoSetupFile();
+    // The instrument found, opened and its link tested; while the test fails the user is offered
+    // Retry or Cancel, and Cancel ends the program. False when the start-up has been done already
+    // (a later activation of the window).
+    bool openInstrument(DeviceConnection& connection);
     // The start values of every setting, the automatic set-up file, and every setting applied
     // once in the order the instrument expects; at its end the display is ready. The device is
     // open and answers.

@@ -3,6 +3,8 @@
 // setup/SetupFile.
 #include "frontpanel/FrontPanel.h"
 
+#include "device/DeviceLink.h"
+#include "device/Discovery.h"
 #include "host/Host.h"
 #include "measure/MeasurementPanel.h"
 #include "panel/Cursors.h"
@@ -32,6 +34,7 @@ const std::array<QLatin1StringView, 2> kTriggerEdges{QLatin1StringView("Positive
 const std::array<QLatin1StringView, 2> kCursorChannels{QLatin1StringView("CH1"),
                                                        QLatin1StringView("CH2")};
 constexpr int kCursorTabCount = 3; // Vertical, Horizontal, OFF
+constexpr int kExitFatal = 1;
 
 // The position of text in a list of entries; -1 when it is none of them (a list that shows
 // nothing).
@@ -211,6 +214,34 @@ void reportFailedSave(Host& host, const QString& file, const setup::WriteResult&
 }
 
 } // namespace
+
+void FrontPanel::findAutoSetupFile()
+{
+    // Paths are kept with '/' and shown with the platform's separators.
+    const std::optional<QString> appData = m_host.environment(QStringLiteral("APPDATA"));
+    st.appDataDir = appData && !appData->isEmpty() ? *appData : m_host.userConfigFolder();
+    st.autoSetupFile =
+        QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix/ConfigsQM7TA.TXT");
+}
+
+bool FrontPanel::openInstrument(DeviceConnection& connection)
+{
+    for (;;) {
+        connection.connectDevice(st.scopeState);
+        if (st.displayReady) return false;
+        if (m_acq.link().pingDevice()) return true;
+        const MsgResult r = m_host.messageBox(
+            QStringLiteral("No connection to Device, maybe it's not powered. Please check and "
+                           "click <Retry>!"),
+            QString(), MsgButtons::RetryCancel, MsgIcon::Warning);
+        if (r != MsgResult::Retry) m_host.endProgram(kExitFatal);
+        // A wrong answer leaves the device open; the retry opens it again, which a vendor
+        // library may refuse for a device still open.
+        m_acq.link().closeDevice();
+        st.displayReady = false;
+        st.activatedOnce = false;
+    }
+}
 
 void FrontPanel::giveStartValues()
 {

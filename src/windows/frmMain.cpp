@@ -63,8 +63,6 @@ QComboBox* makeDeviceCombo()
                  QStringLiteral("USB device"));
 }
 
-constexpr int kExitFatal = 1;
-
 } // namespace
 
 frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidget* parent)
@@ -156,28 +154,8 @@ void frmMain::connectStartUp()
 
 void frmMain::Form_Load()
 {
-    // Paths are kept with '/' and shown with the platform's separators.
-    const std::optional<QString> appData = m_host.environment(QStringLiteral("APPDATA"));
-    st.appDataDir = appData && !appData->isEmpty() ? *appData : m_host.userConfigFolder();
-    st.autoSetupFile =
-        QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix/ConfigsQM7TA.TXT");
-
-    for (;;) {
-        Form_Activate();
-        if (st.displayReady) return;
-        if (m_link.pingDevice()) break;
-        const MsgResult r = m_host.messageBox(
-            QStringLiteral("No connection to Device, maybe it's not powered. Please check and "
-                           "click <Retry>!"),
-            QString(), MsgButtons::RetryCancel, MsgIcon::Warning);
-        if (r != MsgResult::Retry) m_host.endProgram(kExitFatal);
-        // A wrong answer leaves the device open; the retry opens it again, which a vendor
-        // library may refuse for a device still open.
-        m_link.closeDevice();
-        st.displayReady = false;
-        st.activatedOnce = false;
-    }
-
+    m_panel.findAutoSetupFile();
+    if (!m_panel.openInstrument(m_connection)) return;
     m_panel.startUp();
     makegrid();
     draw(255);
