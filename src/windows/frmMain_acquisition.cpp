@@ -122,6 +122,7 @@ void frmMain::Timer1_Timer()
     const bool nested = m_tickDepth > 1;
     if (!nested) {
         const QString state = st.scopeState;
+        if (st.linCalActive && state != scopestate::calibrationint) linearityLeftEarly();
         if (state == scopestate::startscope) {
             setStatus(QStringLiteral("Setup..."), 192, 192, 255, true);
             // A set-up that fails stops at its first failed command, after its messages, and
