@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                    rising = rising && p >= last;
                                    last = p;
                                },
-                               [](const QString&) {}};
+                               [](const QString&) {},
+                               {}};
     CalReadResult r;
     try {
         r = readCalRecord(link, view);

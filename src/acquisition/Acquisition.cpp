@@ -145,6 +145,11 @@ void Acquisition::tick()
     const bool nested = m_tickDepth > 1;
     if (!nested) {
         const QString state = st.scopeState;
+        if (st.linCalActive && state != scopestate::calibrationint) {
+            // A linearity run that the state word left before its end point counts no more.
+            st.linCalActive = false;
+            emit linearityLeftEarly();
+        }
         if (state == scopestate::startscope) {
             setStatus(AcqStatus::Kind::Setup, true);
             // A set-up that fails stops at its first failed command, after its messages, and

@@ -112,6 +112,8 @@ signals:
     // The linearity calibration counted an error byte; text: its progress.
     void linearityProgress(const QString& text);
     void linearityCompleted(const QString& text);
+    // A linearity run was left (STOP, RUN) before its end point.
+    void linearityLeftEarly();
     // After the tick's work; nested: the tick came while another was in progress.
     void ticked(bool nested);
 

@@ -19,6 +19,8 @@ inline constexpr std::int32_t kFirmwareIdAddress = 0xA43E;
 inline constexpr std::int32_t kClosingWordAddress = 0xA43F;
 inline constexpr std::int32_t kClosingWordValue = 55;
 inline constexpr std::int32_t kCalWordMax = 0xFFFF;
+// The largest word a read gives: the reply's high byte is limited to 64.
+inline constexpr std::int32_t kCalReadMax = 0x40FF; // 16639
 
 // Record fields in flash order.
 enum CalField : int {
@@ -38,6 +40,15 @@ enum CalField : int {
 inline constexpr std::int32_t calWordAddress(std::size_t index)
 {
     return kCalFirstAddress + static_cast<std::int32_t>(index);
+}
+
+// What a read of a flash cell holding the low 16 bits of word answers: the high byte limited to
+// 64. Words up to 16639 read as themselves; a larger one reads as 64 x 256 plus its low byte.
+inline constexpr std::int32_t calWordAsRead(std::int32_t word)
+{
+    const std::uint32_t w = static_cast<std::uint32_t>(word) & 0xFFFFu;
+    const std::uint32_t high = w >> 8 > 64u ? 64u : w >> 8;
+    return static_cast<std::int32_t>(high * 256u + (w & 0xFFu));
 }
 
 // The values of an instrument that was never calibrated: offsets 2048, gains and time-base

@@ -4,14 +4,51 @@
 #include "device/CommandSlots.h"
 #include "host/Host.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kamre {
 
 namespace {
 constexpr std::uint32_t kDiscardBytes = 1400; // more than an acquisition leaves behind
-constexpr std::uint8_t kReadHighLimit = 64;
+
+// Tells view which word a failed packet write ends the program in, while it lives.
+class BrokenWriteNotice {
+public:
+    BrokenWriteNotice(DeviceLink& link, const CalTransferView& view, const std::size_t& index)
+        : m_link(link)
+    {
+        if (view.writeBroken)
+            m_link.setFatalWriteNotice([&view, &index] { view.writeBroken(index); });
+    }
+    ~BrokenWriteNotice() { m_link.setFatalWriteNotice({}); }
+    BrokenWriteNotice(const BrokenWriteNotice&) = delete;
+    BrokenWriteNotice& operator=(const BrokenWriteNotice&) = delete;
+
+private:
+    DeviceLink& m_link;
+};
+
 } // namespace
+
+bool CalWriteResult::ok() const
+{
+    return std::all_of(words.begin(), words.end(),
+                       [](const CalWordCheck& w) { return w.verified(); });
+}
+
+bool CalWriteResult::allAnswered() const
+{
+    return std::all_of(words.begin(), words.end(),
+                       [](const CalWordCheck& w) { return w.readBack.has_value(); });
+}
+
+CalRecord CalWriteResult::held() const
+{
+    CalRecord r{};
+    for (std::size_t i = 0; i < kCalWords; ++i) r[i] = words[i].held();
+    return r;
+}
 
 std::optional<std::int32_t> readCalWord(DeviceLink& link, std::int32_t address)
 {
@@ -23,8 +60,7 @@ std::optional<std::int32_t> readCalWord(DeviceLink& link, std::int32_t address)
     // The instrument answers a word with exactly two bytes: anything more waiting means these
     // two were not the word (stray bytes before it, error bytes of a linearity run).
     if (link.bytesWaiting() != 0) return std::nullopt;
-    const std::int32_t high = reply[0] > kReadHighLimit ? kReadHighLimit : reply[0];
-    return high * 256 + reply[1];
+    return calWordAsRead(reply[0] * 256 + reply[1]);
 }
 
 void writeCalWord(DeviceLink& link, std::int32_t address, std::int32_t value)
@@ -74,25 +110,26 @@ CalWriteResult writeCalRecord(DeviceLink& link, const CalRecord& words, const Ca
     link.flushBoth();
     step();
     link.host().sleepMs(500);
-    for (std::size_t i = 0; i < kCalWords; ++i) {
-        writeCalWord(link, calWordAddress(i), words[i]);
+    {
+        std::size_t writing = 0;
+        const BrokenWriteNotice notice(link, view, writing);
+        for (; writing < kCalWords; ++writing) {
+            writeCalWord(link, calWordAddress(writing), words[writing]);
+            step();
+        }
+        writeCalWord(link, kClosingWordAddress, kClosingWordValue);
         step();
     }
-    writeCalWord(link, kClosingWordAddress, kClosingWordValue);
-    step();
     link.host().sleepMs(200);
 
+    // Every word is read back, also after one that failed: the caller learns all the flash
+    // now holds.
     for (std::size_t i = 0; i < kCalWords; ++i) {
-        const std::optional<std::int32_t> back = readCalWord(link, calWordAddress(i));
-        if (!back || *back != (words[i] & 0xFFFF)) {
-            r.failedIndex = i;
-            r.failedValue = back;
-            return r;
-        }
-        r.readBack[i] = *back;
+        CalWordCheck& w = r.words[i];
+        w.written = words[i] & 0xFFFF;
+        w.readBack = readCalWord(link, calWordAddress(i));
     }
-    view.progress(100.0f);
-    r.ok = true;
+    if (r.ok()) view.progress(100.0f);
     return r;
 }
 

@@ -8,6 +8,7 @@
 #include "state/CalibrationState.h"
 
 #include <QString>
+#include <array>
 #include <functional>
 
 namespace kamre {
@@ -23,10 +24,13 @@ std::optional<std::int32_t> readCalWord(DeviceLink& link, std::int32_t address);
 void writeCalWord(DeviceLink& link, std::int32_t address, std::int32_t value);
 
 // How a transfer shows itself: the progress bar's value (0..100, in steps of 100/14) and the
-// status text.
+// status text. writeBroken, when set, runs when a packet of the write could not be sent and the
+// program is about to end, before the end's own message: index is the record word that was
+// being written, kCalWords for the closing word.
 struct CalTransferView {
     std::function<void(float)> progress;
     std::function<void(const QString&)> status;
+    std::function<void(std::size_t index)> writeBroken;
 };
 inline constexpr float kCalProgressStep = 100.0f / 14.0f;
 
@@ -46,19 +50,35 @@ struct CalReadResult {
 // that does not come. The progress reaches 100 only when everything was read.
 CalReadResult readCalRecord(DeviceLink& link, const CalTransferView& view);
 
+// One word of a write as its read-back found it.
+struct CalWordCheck {
+    std::int32_t written = 0;             // the low 16 bits sent
+    std::optional<std::int32_t> readBack; // empty when the word did not answer
+    // What a flash that took the word answers (calWordAsRead).
+    std::int32_t expected() const { return calWordAsRead(written); }
+    // Whether the read-back can show the whole word: above 16639 a correct flash and one that
+    // differs only in the high byte's upper bits answer alike.
+    bool exact() const { return written <= kCalReadMax; }
+    bool verified() const { return readBack == expected(); }
+    // The word as far as the read-back tells what the flash holds: the written word when it
+    // read back as it should, else what was read (the written word when nothing answered).
+    std::int32_t held() const { return verified() ? written : readBack.value_or(written); }
+};
+
 struct CalWriteResult {
-    bool ok = false;
-    CalRecord readBack{}; // when ok: the words as the instrument now gives them
-    // Otherwise: the first word that does not read back as written, and what it read back as
-    // (empty when it did not answer).
-    std::size_t failedIndex = 0;
-    std::optional<std::int32_t> failedValue;
+    std::array<CalWordCheck, kCalWords> words{};
+    // Every word read back as a flash that took it answers.
+    bool ok() const;
+    // Every word answered its read-back.
+    bool allAnswered() const;
+    // The record as the read-back shows the flash now (CalWordCheck::held).
+    CalRecord held() const;
 };
 
 // The whole write: waits for the instrument to fall quiet, shows "Writing Cal Data", writes the
-// eleven words and the closing word 55, then reads every word back and compares it with what
-// was written (the low 16 bits of words[i]). The progress reaches 100 only when every word
-// reads back as written.
+// eleven words and the closing word 55, then reads every word back and compares it with what a
+// flash holding the low 16 bits of words[i] answers. The progress reaches 100 only when every
+// word checks.
 CalWriteResult writeCalRecord(DeviceLink& link, const CalRecord& words,
                               const CalTransferView& view);
 

@@ -31,4 +31,11 @@ QString linearityProgressText(std::int16_t point)
     return QStringLiteral("Calibrating %1 of 10500 points").arg(point);
 }
 
+QString linearityStoppedText(std::int16_t point)
+{
+    return QStringLiteral("Linearity calibration stopped before its end: %1 of %2 points counted")
+        .arg(point - kLinCalFirstPoint)
+        .arg(kLinCalEndPoint - kLinCalFirstPoint);
+}
+
 } // namespace kamre

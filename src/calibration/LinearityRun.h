@@ -25,5 +25,8 @@ void countLinearityByte(CalibrationState& cal, std::uint8_t e);
 
 // "Calibrating <point> of 10500 points", the progress of the current point.
 QString linearityProgressText(std::int16_t point);
+// What a run left before its end point says: how many of its 8000 points it counted, given the
+// next point it would have taken.
+QString linearityStoppedText(std::int16_t point);
 
 } // namespace kamre

@@ -5,6 +5,8 @@
 #include "host/Host.h"
 #include "util/Rounding.h"
 
+#include <utility>
+
 namespace kamre {
 
 namespace {
@@ -41,6 +43,8 @@ void DeviceLink::writePacket(std::int16_t command)
     std::uint32_t written = 0;
     record(m_transport.write(m_state.deviceHandle, packet->data(), 8, &written));
     if (m_state.deviceStatus != kUsbSuccess) {
+        // Taken first: a notice that sends again must not come back here.
+        if (const std::function<void()> notice = std::exchange(m_fatalWriteNotice, {})) notice();
         m_host.messageBox(QStringLiteral("Error finding TLX2B device. Aborting application."),
                           QString(), MsgButtons::Ok, MsgIcon::Critical);
         if (m_beforeFatalEnd) m_beforeFatalEnd();

@@ -45,6 +45,12 @@ public:
     // Runs when a failed write (the instrument unplugged) is about to end the program, after its
     // message: the user's settings are saved first.
     void setBeforeFatalEnd(std::function<void()> save) { m_beforeFatalEnd = std::move(save); }
+    // Runs when a failed write is about to end the program, before its message, so that the
+    // work under way can say what the end leaves unfinished. Empty for none.
+    void setFatalWriteNotice(std::function<void()> notice)
+    {
+        m_fatalWriteNotice = std::move(notice);
+    }
     // Closes the open device (nothing when none is open) and forgets its handle.
     void closeDevice();
 
@@ -66,6 +72,7 @@ private:
     LinkState& m_state;
     std::function<bool()> m_abandoned;
     std::function<void()> m_beforeFatalEnd;
+    std::function<void()> m_fatalWriteNotice;
 };
 
 } // namespace kamre

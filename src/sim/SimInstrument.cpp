@@ -200,6 +200,14 @@ UsbStatus SimInstrument::write(DeviceHandle handle, const void* buffer, std::uin
     if (bytesWritten) *bytesWritten = 0;
     if (!validHandle(handle) || (!buffer && bytesToWrite > 0)) return kUsbFailure;
     const auto* in = static_cast<const std::uint8_t*>(buffer);
+    if (faults.writesBeforeFailure) {
+        if (*faults.writesBeforeFailure <= 0) {
+            faults.failWrite = true;
+            faults.writesBeforeFailure.reset();
+        } else {
+            --*faults.writesBeforeFailure;
+        }
+    }
     if (faults.failWrite) {
         logEvent(SimEvent::FailedWrite, std::vector<std::uint8_t>(in, in + bytesToWrite));
         return kUsbFailure;

@@ -64,7 +64,9 @@ struct SimFaults {
     std::optional<std::size_t> blockBytes;        // a block sends only its first N bytes
     std::vector<std::uint8_t> garbageBeforeReply; // queued in front of every reply and block
     bool failWrite = false;                       // write reports failure; the packet is lost
-    bool failRead = false;                        // read reports a failure other than the time-out
+    // After this many more writes go through, failWrite is switched on (unplugged mid-way).
+    std::optional<int> writesBeforeFailure;
+    bool failRead = false; // read reports a failure other than the time-out
     bool failDeviceCount = false;
     bool failProductString = false;
     bool failOpen = false;

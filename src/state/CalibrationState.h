@@ -18,8 +18,9 @@ struct InstrumentIds {
 struct CalibrationState {
     CalRecord calStored{};
     CalRecord calPending{};
-    // The words as the instrument last gave them (a read, or the read-back of a write that
-    // verified); empty until the first successful read. A backup saves these.
+    // The words as the instrument last gave them (a read, or the read-back of a write; a word
+    // that did not answer a read-back keeps what it gave before); empty until the first
+    // complete read. A backup saves these.
     std::optional<CalRecord> calRead;
     // The instrument's hardware and firmware IDs; empty until the first successful read.
     std::optional<InstrumentIds> instrumentIds;

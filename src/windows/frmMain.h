@@ -178,6 +178,9 @@ public:
     // ---- calibration (frmMain_calibration.cpp, frmMain_menus.cpp) ----
     // One step of a running linearity calibration (state "calibrationint").
     void caldelaypstint();
+    // A linearity run that the state word left before its end point: the calibration window
+    // says it stopped.
+    void linearityLeftEarly();
     // Calibration > Software Calibrate Offset: ticked, measures each channel's software offset
     // from the last samples; unticked, clears both.
     void cmdcaloofset_Click();

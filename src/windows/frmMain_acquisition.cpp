@@ -95,6 +95,7 @@ void frmMain::connectEngine()
     connect(&m_acq, &Acquisition::linearityCompleted, this, [this](const QString& text) {
         if (m_calibration) m_calibration->calstatus->setText(text);
     });
+    connect(&m_acq, &Acquisition::linearityLeftEarly, this, [this] { linearityLeftEarly(); });
     connect(&m_acq, &Acquisition::ticked, this, [this](bool nested) { tickHousekeeping(nested); });
 }
 

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <array>
 
 namespace kamre {
 
@@ -18,6 +19,11 @@ namespace kamre {
 void frmMain::caldelaypstint()
 {
     m_acq.caldelaypstint();
+}
+
+void frmMain::linearityLeftEarly()
+{
+    if (m_calibration) m_calibration->calstatus->setText(linearityStoppedText(st.linCalPoint));
 }
 
 void frmMain::cmdcaloofset_Click()
@@ -38,15 +44,24 @@ void frmMain::cmdcaloofset_Click()
                           QString(), MsgButtons::OkCancel) != MsgResult::Ok)
         return;
     cmdcaloofset->setChecked(true);
+    std::array<std::optional<std::int16_t>, 2> offsets;
     for (int ch = 1; ch <= 2; ++ch) {
         const ChannelFields c = st.channel(ch);
-        if (const std::optional<std::int16_t> d = softwareOffset(c.samples))
-            c.softOffset = *d;
-        else
-            m_host.messageBox(QStringLiteral("Sampled data is out of range, make sure that "
-                                             "trigger signal is present and Sampler inputs are "
-                                             "disconnected or 0V"),
-                              QString(), MsgButtons::Ok);
+        offsets[std::size_t(ch - 1)] = softwareOffset(c.samples);
+        if (offsets[std::size_t(ch - 1)]) c.softOffset = *offsets[std::size_t(ch - 1)];
+    }
+    // One message per channel out of range; it also says what became of the other channel.
+    for (int ch = 1; ch <= 2; ++ch) {
+        if (offsets[std::size_t(ch - 1)]) continue;
+        QString text = QStringLiteral("Sampled data is out of range, make sure that trigger signal "
+                                      "is present and Sampler inputs are disconnected or 0V") +
+                       tr("\rCH%1 was not corrected.").arg(ch);
+        const int other = 3 - ch;
+        if (const std::optional<std::int16_t> d = offsets[std::size_t(other - 1)])
+            text += tr("\rCH%1 was corrected by %2 ADC codes.")
+                        .arg(other)
+                        .arg(QString::asprintf("%+d", int(*d)));
+        m_host.messageBox(text, QString(), MsgButtons::Ok);
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -102,6 +103,7 @@ frmcalibration::frmcalibration(frmMain& main)
         cmdsetalltodefault, cmdreadcald,        cmdwritecal,        cmdrestorebackup};
     for (std::size_t i = 0; i < buttons.size(); ++i)
         connect(buttons[i], &QPushButton::clicked, this, [this, h = handlers[i]] { (this->*h)(); });
+    connect(cmdclose, &QPushButton::clicked, this, &QWidget::close);
     for (std::size_t i = 0; i < kCalWords; ++i)
         connect(cald[i], &QLineEdit::textChanged, this, [this, i] { cald_Change(int(i)); });
 }
@@ -291,6 +293,9 @@ QWidget* frmcalibration::buildBottomRow()
     calstatus->setReadOnly(true);
     calstatus->setMaximumWidth(QWIDGETSIZE_MAX);
     calstatus->setMinimumWidth(420);
+    cmdclose = button(QStringLiteral("cmdclose"), tr("Close"),
+                      tr("Close the calibration window (Esc); the values shown are kept until "
+                         "it is opened again"));
     ProgressBar1 =
         named(new QProgressBar, QStringLiteral("ProgressBar1"),
               tr("How far a transfer to or from the instrument has come"), tr("Transfer progress"));
@@ -309,11 +314,21 @@ QWidget* frmcalibration::buildBottomRow()
     g->addWidget(cald62, 1, 3);
     g->addWidget(buddy(QStringLiteral("Status"), calstatus), 1, 4);
     g->addWidget(calstatus, 1, 5, 1, 2);
-    g->addWidget(ProgressBar1, 2, 0, 1, 7);
+    g->addWidget(cmdclose, 1, 7);
+    g->addWidget(ProgressBar1, 2, 0, 1, 8);
     return row;
 }
 
 // ---- showing and loading ----
+
+void frmcalibration::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void frmcalibration::showLoaded()
 {
@@ -394,7 +409,8 @@ void frmcalibration::cmdreadcald_Click()
 {
     if (refuseDuringLinearity()) return;
     const CalTransferView view{[this](float v) { setProgress(v); },
-                               [this](const QString& s) { calstatus->setText(s); }};
+                               [this](const QString& s) { calstatus->setText(s); },
+                               {}};
     CalReadResult r;
     paused([&] { r = readCalRecord(m_link, view); });
     if (!r.ok) {
@@ -425,49 +441,107 @@ void frmcalibration::cmdwritecal_Click()
                           kWriteTitle, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
-    if (!st.calRead) {
-        m_host.messageBox(tr("The calibration data have not been read from the instrument, so "
-                             "they cannot be backed up.\rNothing was written: press  <%1>  "
-                             "first.")
-                              .arg(cmdreadcald->text()),
-                          kWriteTitle, MsgButtons::Ok, MsgIcon::Warning);
+    // The backup is a safety net of our own: when it cannot be made the user decides.
+    QString backup, error;
+    if (st.calRead)
+        backup = saveCalBackup(
+            calBackupFolder(st.appDataDir),
+            {m_host.now(), *st.calRead, st.instrumentIds.value_or(InstrumentIds{})}, &error);
+    else
+        error = tr("they have not been read from the instrument completely");
+    if (backup.isEmpty() &&
+        m_host.messageBox(
+            tr("The calibration words could not be backed up: %1. Write anyway?").arg(error),
+            kWriteTitle, MsgButtons::YesNo, MsgIcon::Warning) != MsgResult::Yes)
         return;
-    }
-    QString error;
-    const QString backup = saveCalBackup(
-        calBackupFolder(st.appDataDir),
-        {m_host.now(), *st.calRead, st.instrumentIds.value_or(InstrumentIds{})}, &error);
-    if (backup.isEmpty()) {
-        m_host.messageBox(tr("The calibration data could not be backed up: %1.\rNothing was "
-                             "written.")
-                              .arg(error),
-                          kWriteTitle, MsgButtons::Ok, MsgIcon::Critical);
-        return;
-    }
     m_lastBackup = backup;
 
-    const CalTransferView view{[this](float v) { setProgress(v); },
-                               [this](const QString& s) { calstatus->setText(s); }};
+    CalTransferView view{[this](float v) { setProgress(v); },
+                         [this](const QString& s) { calstatus->setText(s); },
+                         [this, &backup](std::size_t i) { reportBrokenWrite(i, backup); }};
     CalWriteResult r;
     paused([&] { r = writeCalRecord(m_link, st.calPending, view); });
-    if (!r.ok) {
-        const std::size_t i = r.failedIndex;
-        calstatus->setText(
-            tr("Write failed: %1 does not read back as written").arg(calFieldName(i)));
-        const QString back =
-            r.failedValue
-                ? tr("reads back as %1 instead of %2").arg(*r.failedValue).arg(st.calPending[i])
-                : tr("did not answer when read back");
-        m_host.messageBox(
-            tr("Writing the calibration data failed: %1 (%2, address %3) %4.\rThe "
-               "data read before the write are saved in %5.")
-                .arg(calFieldName(i), cald[i]->objectName(), hex(calWordAddress(i)), back, backup),
-            kWriteTitle, MsgButtons::Ok, MsgIcon::Critical);
+
+    // What the instrument now holds, as its read-back shows it, is what later calibrations
+    // compute from and what the boxes show, whether or not the write checked.
+    const CalRecord held = r.held();
+    for (std::size_t i = 0; i < kCalWords; ++i) {
+        st.calStored[i] = held[i];
+        if (r.words[i].readBack && !r.words[i].verified()) showWord(i, held[i]);
+    }
+    // The next backup: per word what the instrument gave last.
+    if (r.allAnswered())
+        st.calRead = held;
+    else if (st.calRead)
+        for (std::size_t i = 0; i < kCalWords; ++i)
+            if (r.words[i].readBack) (*st.calRead)[i] = held[i];
+
+    QStringList inexact;
+    for (std::size_t i = 0; i < kCalWords; ++i) {
+        const CalWordCheck& w = r.words[i];
+        if (w.verified() && !w.exact())
+            inexact << tr("%1 (%2) is %3: a read gives at most 16639, so only its low byte could "
+                          "be checked (it reads back as %4, as it should).")
+                           .arg(calFieldName(i), cald[i]->objectName())
+                           .arg(w.written)
+                           .arg(w.expected());
+    }
+    if (r.ok()) {
+        calstatus->setText(QStringLiteral("Write complete"));
+        if (!inexact.isEmpty())
+            m_host.messageBox(inexact.join(QLatin1Char('\r')), kWriteTitle, MsgButtons::Ok,
+                              MsgIcon::Information);
         return;
     }
-    st.calStored = st.calPending;
-    st.calRead = r.readBack;
-    calstatus->setText(QStringLiteral("Write complete"));
+
+    QStringList failed;
+    std::size_t first = kCalWords;
+    for (std::size_t i = 0; i < kCalWords; ++i) {
+        const CalWordCheck& w = r.words[i];
+        if (w.verified()) continue;
+        if (first == kCalWords) first = i;
+        const QString back =
+            w.readBack ? tr("reads back as %1 instead of %2").arg(*w.readBack).arg(w.expected())
+                       : tr("did not answer when read back");
+        QString line =
+            tr("%1 (%2, address %3) %4")
+                .arg(calFieldName(i), cald[i]->objectName(), hex(calWordAddress(i)), back);
+        if (!w.exact()) line += tr(" (%1 was written; a read gives at most 16639)").arg(w.written);
+        failed << line + QLatin1Char('.');
+    }
+    calstatus->setText(
+        tr("Write failed: %1 does not read back as written").arg(calFieldName(first)));
+    QString text = tr("Writing the calibration data failed: ") + failed.join(QLatin1Char('\r'));
+    text += tr("\rThe boxes now show what the instrument holds.");
+    if (!inexact.isEmpty()) text += QLatin1Char('\r') + inexact.join(QLatin1Char('\r'));
+    text += backup.isEmpty() ? tr("\rNo backup was saved before the write.")
+                             : tr("\rThe data read before the write are saved in %1.").arg(backup);
+    m_host.messageBox(text, kWriteTitle, MsgButtons::Ok, MsgIcon::Critical);
+}
+
+void frmcalibration::reportBrokenWrite(std::size_t index, const QString& backup)
+{
+    calstatus->setText(tr("Write failed: the instrument no longer takes commands"));
+    const QString where =
+        index < kCalWords
+            ? tr("%1 (%2, address %3)")
+                  .arg(calFieldName(index), cald[index]->objectName(), hex(calWordAddress(index)))
+            : tr("the closing word (address %1)").arg(hex(kClosingWordAddress));
+    const QString left =
+        index < kCalWords
+            ? tr("the words before it are the new ones, it and the words after it may still be "
+                 "the old ones")
+            : tr("all eleven words were sent, the closing word was not");
+    QString text = tr("Writing the calibration data failed at %1: the instrument no longer takes "
+                      "commands.\rThe calibration record in the instrument is incomplete: %2.")
+                       .arg(where, left);
+    text += backup.isEmpty()
+                ? tr("\rNo backup was saved before this write, so the record as it was cannot be "
+                     "restored from a file.")
+                : tr("\rThe record as it was before the write is saved in %1: after a restart, "
+                     "\"%2\" loads it and  <%3>  stores it in the instrument again.")
+                      .arg(backup, cmdrestorebackup->text(), cmdwritecal->text());
+    m_host.messageBox(text, kWriteTitle, MsgButtons::Ok, MsgIcon::Critical);
 }
 
 void frmcalibration::cmdsetalltodefault_Click()

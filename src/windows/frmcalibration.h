@@ -12,6 +12,7 @@
 #include <array>
 
 class QGridLayout;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -103,6 +104,11 @@ public:
     QPushButton* cmdreadcald = nullptr;
     QPushButton* cmdwritecal = nullptr;
     QPushButton* cmdrestorebackup = nullptr;
+    QPushButton* cmdclose = nullptr; // "Close"; Esc does the same
+
+protected:
+    // Esc closes the window, as its Close button does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QGroupBox* buildOffsetFrame();
@@ -124,6 +130,9 @@ private:
     // Shows value in cald(index); calPending(index) takes it.
     void showWord(std::size_t index, std::int32_t value);
     void setProgress(float value);
+    // A packet of the write could not be sent at word index (kCalWords: the closing word) and the
+    // program is about to end: says what the flash is left with and where the backup is.
+    void reportBrokenWrite(std::size_t index, const QString& backup);
     // A linearity run owns the instrument's replies: says so and answers true.
     bool refuseDuringLinearity();
     // Runs transfer with a running acquisition stopped around it; a stopped one stays stopped.

@@ -73,7 +73,8 @@ protected:
     CalTransferView view()
     {
         return {[this](float v) { progress.push_back(v); },
-                [this](const QString& s) { statuses.push_back(s); }};
+                [this](const QString& s) { statuses.push_back(s); },
+                [this](std::size_t i) { broken.push_back(i); }};
     }
     // The command codes and addresses of the flash packets taken, in order.
     std::vector<std::pair<int, int>> flashPackets() const
@@ -91,6 +92,7 @@ protected:
     DeviceLink link;
     std::vector<float> progress;
     QStringList statuses;
+    std::vector<std::size_t> broken; // writeBroken's indexes, in order
 };
 
 // The record the simulated instrument leaves the factory with.
@@ -188,13 +190,20 @@ TEST_F(CalTransfer, RecordWriteVerifiesEveryWord)
     CalRecord words = kFactory;
     words[4] = 10493;
     words[8] = 9950;
+    words[9] = 16639; // the largest word that reads back whole
     const CalWriteResult r = writeCalRecord(link, words, view());
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.readBack, words);
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.allAnswered());
+    EXPECT_EQ(r.held(), words);
+    for (std::size_t i = 0; i < kCalWords; ++i) {
+        EXPECT_EQ(r.words[i].readBack, words[i]) << i;
+        EXPECT_TRUE(r.words[i].exact()) << i;
+    }
     EXPECT_EQ(sim.flashWord(0xA404), 10493);
     EXPECT_EQ(sim.flashWord(0xA43F), 55);
     EXPECT_EQ(statuses, QStringList{QStringLiteral("Writing Cal Data")});
     EXPECT_EQ(progress.back(), 100.0f);
+    EXPECT_TRUE(broken.empty());
     std::vector<std::pair<int, int>> expected;
     for (int a = 0xA400; a <= 0xA40A; ++a) expected.push_back({34, a});
     expected.push_back({34, 0xA43F});
@@ -202,7 +211,30 @@ TEST_F(CalTransfer, RecordWriteVerifiesEveryWord)
     EXPECT_EQ(flashPackets(), expected);
 }
 
-TEST_F(CalTransfer, RecordWriteNamesTheFirstWordThatDoesNotReadBack)
+// A word above 16639 reads back with its high byte limited to 64: it checks when it reads back
+// as a flash that took it answers, not as written.
+TEST_F(CalTransfer, AWordAbove16639ChecksAsACorrectFlashReadsIt)
+{
+    struct Case {
+        std::int32_t word;
+        std::int32_t readBack; // worked out by hand: min(high byte, 64) x 256 + low byte
+    };
+    const Case cases[] = {{16640, 16384}, {20000, 16416}, {0xFFFF, 16639}, {0x4100, 16384}};
+    for (const Case& c : cases) {
+        CalRecord words = kFactory;
+        words[5] = c.word;
+        progress.clear();
+        const CalWriteResult r = writeCalRecord(link, words, view());
+        EXPECT_TRUE(r.ok()) << c.word;
+        EXPECT_EQ(sim.flashWord(0xA405), c.word);
+        EXPECT_EQ(r.words[5].readBack, c.readBack) << c.word;
+        EXPECT_FALSE(r.words[5].exact()) << c.word;
+        EXPECT_EQ(r.held()[5], c.word) << "the flash holds the word written";
+        EXPECT_EQ(progress.back(), 100.0f) << c.word;
+    }
+}
+
+TEST_F(CalTransfer, RecordWriteReadsBackEveryWordAlsoAfterOneThatFails)
 {
     struct Case {
         const char* what;
@@ -211,11 +243,13 @@ TEST_F(CalTransfer, RecordWriteNamesTheFirstWordThatDoesNotReadBack)
         std::size_t index;
         std::int32_t value; // written into word index
         std::optional<std::int32_t> readBack;
+        std::int32_t held; // what the word is taken to hold after the write
     };
     const Case cases[] = {
-        {"a write that does not take", 34, 0xA405, 5, 9000, 9893},
-        {"a word that cannot read back as written", 0, -1, 5, 20000, 16416}, // 0x4E20
-        {"a read-back that does not come", 33, 0xA403, 3, 2053, std::nullopt},
+        {"a write that does not take", 34, 0xA405, 5, 9000, 9893, 9893},
+        {"a word above 16639 that does not take", 34, 0xA405, 5, 20000, 9893, 9893},
+        {"the first word does not take", 34, 0xA400, 0, 2050, 2041, 2041},
+        {"a read-back that does not come", 33, 0xA403, 3, 2060, std::nullopt, 2060},
     };
     for (const Case& c : cases) {
         for (std::size_t i = 0; i < kCalWords; ++i)
@@ -225,12 +259,54 @@ TEST_F(CalTransfer, RecordWriteNamesTheFirstWordThatDoesNotReadBack)
         progress.clear();
         CalRecord words = kFactory;
         words[c.index] = c.value;
+        words[10] = 80; // a later word that does take
         const CalWriteResult r = writeCalRecord(link, words, view());
-        EXPECT_FALSE(r.ok) << c.what;
-        EXPECT_EQ(r.failedIndex, c.index) << c.what;
-        EXPECT_EQ(r.failedValue, c.readBack) << c.what;
+        EXPECT_FALSE(r.ok()) << c.what;
+        EXPECT_EQ(r.allAnswered(), c.readBack.has_value()) << c.what;
+        EXPECT_EQ(r.words[c.index].readBack, c.readBack) << c.what;
+        EXPECT_FALSE(r.words[c.index].verified()) << c.what;
+        CalRecord held = words;
+        held[c.index] = c.held;
+        EXPECT_EQ(r.held(), held) << c.what;
+        for (std::size_t i = 0; i < kCalWords; ++i) {
+            if (i != c.index) {
+                EXPECT_TRUE(r.words[i].verified()) << c.what << " word " << i;
+            }
+        }
         EXPECT_LT(progress.back(), 100.0f) << c.what;
     }
+}
+
+// The instrument unplugged at the sixth word: the view hears which word it was before the
+// program's end message, and only while the write is under way.
+TEST_F(CalTransfer, AWriteThatBreaksOffNamesItsWordBeforeTheEnd)
+{
+    struct Case {
+        int writesBefore;
+        std::size_t index;
+    };
+    const Case cases[] = {{5, 5}, {0, 0}, {11, kCalWords}}; // kCalWords: the closing word
+    for (const Case& c : cases) {
+        broken.clear();
+        host.clearMessages();
+        sim.faults = {};
+        sim.faults.writesBeforeFailure = c.writesBefore;
+        std::size_t messagesBefore = 99;
+        CalTransferView v = view();
+        v.writeBroken = [&](std::size_t i) {
+            broken.push_back(i);
+            messagesBefore = host.messages().size();
+        };
+        EXPECT_THROW(writeCalRecord(link, kFactory, v), test::ProgramEnded) << c.index;
+        EXPECT_EQ(broken, std::vector<std::size_t>{c.index});
+        EXPECT_EQ(messagesBefore, 0u) << "before the end's message";
+        EXPECT_EQ(host.messageTexts(),
+                  QStringList{"Error finding TLX2B device. Aborting application."});
+    }
+    // Outside a write a failed packet ends the program without the notice.
+    broken.clear();
+    EXPECT_THROW(readCalWord(link, 0xA400), test::ProgramEnded);
+    EXPECT_TRUE(broken.empty());
 }
 
 } // namespace

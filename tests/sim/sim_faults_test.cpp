@@ -86,6 +86,17 @@ const FaultCase kFaults[] = {
          ASSERT_EQ(failed.size(), 1u);
          EXPECT_EQ(failed[0].bytes, Bytes(p.begin(), p.end()));
      }},
+    {"unplugged after two writes", [](sim::SimFaults& f) { f.writesBeforeFailure = 2; },
+     [](SimBench& b) {
+         const auto p = makePacket(9, {1, 1, 0, 0, 0});
+         std::uint32_t written = 0;
+         for (int i = 0; i < 2; ++i)
+             EXPECT_EQ(b.sim.write(b.handle, p.data(), 8, &written), kUsbSuccess) << i;
+         for (int i = 0; i < 2; ++i)
+             EXPECT_NE(b.sim.write(b.handle, p.data(), 8, &written), kUsbSuccess) << i;
+         EXPECT_EQ(b.sim.commandCount(9), 2);
+         EXPECT_EQ(b.sim.events(SimEvent::FailedWrite).size(), 2u);
+     }},
     {"failing read", [](sim::SimFaults& f) { f.failRead = true; },
      [](SimBench& b) {
          b.sim.pushRxBytes({0x06});

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 
@@ -131,6 +132,33 @@ TEST_F(CalibrationWindow, OpensOnceFromTheMenuAndReadsTheRecord)
     EXPECT_EQ(count(33), 13);
 }
 
+TEST_F(CalibrationWindow, CloseAndEscCloseTheWindow)
+{
+    startUp();
+    open();
+    auto* close = cal->findChild<QPushButton*>(QStringLiteral("cmdclose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), "Close");
+    EXPECT_FALSE(close->toolTip().isEmpty());
+    close->click();
+    EXPECT_FALSE(cal->isVisible());
+
+    // Esc, wherever the focus is in the window; Shift+Esc is no Esc.
+    for (QWidget* focus : std::initializer_list<QWidget*>{cal->cald[3], cal->cmdreadcald, cal}) {
+        open();
+        ASSERT_TRUE(cal->isVisible());
+        QTest::keyClick(focus, Qt::Key_Escape, Qt::ShiftModifier);
+        EXPECT_TRUE(cal->isVisible()) << focus->objectName().toStdString();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(cal->isVisible()) << focus->objectName().toStdString();
+    }
+    // Closing loses nothing: opened again it reads the record anew.
+    markWire();
+    open();
+    EXPECT_EQ(count(33), 13);
+    EXPECT_EQ(boxes(), kFactoryTexts);
+}
+
 TEST_F(CalibrationWindow, ATransferPausesARunningAcquisitionOnly)
 {
     // Stopped: it reads and stays stopped.
@@ -239,40 +267,126 @@ TEST_F(CalibrationWindow, ResetToDefaultsAsksAndSendsNothing)
     EXPECT_EQ(sim->flashWord(0xA404), 10124);
 }
 
-TEST_F(CalibrationWindow, AWriteThatDoesNotReadBackFails)
+// After a write, checked or not, the boxes and the words later calibrations compute from are
+// what the instrument gives back; a word above 16639 checks as a correct flash reads it.
+TEST_F(CalibrationWindow, AfterAWriteTheRecordIsWhatReadsBack)
 {
     struct Case {
         const char* what;
-        int box;
-        const char* text;
-        int dropPackets; // packets of the write the instrument loses
-        const char* named;
-        const char* readBack;
+        std::vector<std::pair<int, const char*>> edits; // box, text
+        int dropPackets; // packets of the write the instrument loses, from the first word on
+        bool ok;
+        std::vector<const char*> says;
+        std::vector<std::pair<int, std::int32_t>> held; // words that differ from the factory
     };
     const Case cases[] = {
-        {"a lost write", 0, "2050", 1, "Offset CH1 200mV (cald(0), address 0xA400)",
-         "reads back as 2041 instead of 2050"},
-        {"a word above what reads back", 5, "20000", 0, "Gain CH1 50mV (cald(5), address 0xA405)",
-         "reads back as 16416 instead of 20000"},
+        {"a lost write beside one that takes",
+         {{0, "2050"}, {4, "10500"}},
+         1,
+         false,
+         {"Offset CH1 200mV (cald(0), address 0xA400) reads back as 2041 instead of 2050."},
+         {{4, 10500}}},
+        {"a word above 16639 that takes",
+         {{5, "20000"}},
+         0,
+         true,
+         {"Gain CH1 50mV (cald(5)) is 20000", "only its low byte could be checked",
+          "reads back as 16416, as it should"},
+         {{5, 20000}}},
+        {"a word above 16639 that is lost",
+         {{5, "20000"}, {8, "9950"}},
+         6,
+         false,
+         {"Gain CH1 50mV (cald(5), address 0xA405) reads back as 9893 instead of 16416 (20000 "
+          "was written; a read gives at most 16639)."},
+         {{8, 9950}}},
     };
-    startUp();
-    open();
     for (const Case& c : cases) {
-        cal->cmdreadcald->click();
+        startUp();
+        open();
         ASSERT_EQ(st->calStored, kFactory);
-        cal->cald[std::size_t(c.box)]->setText(QString::fromLatin1(c.text));
+        for (const auto& [box, text] : c.edits)
+            cal->cald[std::size_t(box)]->setText(QString::fromLatin1(text));
         sim->faults.dropPackets = c.dropPackets;
         host.clearMessages();
         cal->cmdwritecal->click();
         ASSERT_EQ(host.messages().size(), 1u) << c.what;
         const ShownMessage& m = lastMessage();
-        EXPECT_TRUE(m.text.contains(QString::fromLatin1(c.named))) << m.text.toStdString();
-        EXPECT_TRUE(m.text.contains(QString::fromLatin1(c.readBack))) << m.text.toStdString();
-        EXPECT_TRUE(m.text.contains(cal->lastBackupFile())) << c.what;
-        EXPECT_EQ(m.icon, MsgIcon::Critical);
-        EXPECT_TRUE(cal->calstatus->text().startsWith("Write failed")) << c.what;
-        EXPECT_NE(cal->ProgressBar1->value(), 100) << c.what;
-        EXPECT_EQ(st->calStored, kFactory) << c.what;
+        for (const char* part : c.says)
+            EXPECT_TRUE(m.text.contains(QString::fromLatin1(part))) << m.text.toStdString();
+        EXPECT_EQ(m.icon, c.ok ? MsgIcon::Information : MsgIcon::Critical) << c.what;
+        EXPECT_EQ(cal->calstatus->text().startsWith("Write failed"), !c.ok) << c.what;
+        EXPECT_EQ(cal->calstatus->text() == "Write complete", c.ok) << c.what;
+        EXPECT_EQ(cal->ProgressBar1->value() == 100, c.ok) << c.what;
+        if (!c.ok) EXPECT_TRUE(m.text.contains(cal->lastBackupFile())) << c.what;
+
+        CalRecord held = kFactory;
+        for (const auto& [word, value] : c.held) held[std::size_t(word)] = value;
+        EXPECT_EQ(st->calStored, held) << c.what;
+        EXPECT_EQ(st->calPending, held) << c.what;
+        QStringList texts;
+        for (std::int32_t v : held) texts << QString::number(v);
+        EXPECT_EQ(boxes(), texts) << c.what;
+        w.reset();
+        sim.reset();
+    }
+
+    // The next calibration computes from what the instrument holds: 10500 x 1000 / 960.
+    startUp();
+    open();
+    cal->cald[0]->setText("2050");
+    cal->cald[4]->setText("10500");
+    sim->faults.dropPackets = 1;
+    cal->cmdwritecal->click();
+    w->ch1vdiv->setCurrentText("0.2V");
+    st->measRec[0][MeasPeakToPeak] = 960;
+    cal->cmdcalgain->click();
+    EXPECT_EQ(cal->cald[4]->text(), "10938");
+}
+
+// Unplugged in the middle of a write: before the program's end the user learns that the record
+// in the instrument is incomplete, where it broke off and what can put it back.
+TEST_F(CalibrationWindow, AWriteThatBreaksOffSaysWhatTheFlashHolds)
+{
+    struct Case {
+        const char* what;
+        bool backup;
+    };
+    const Case cases[] = {{"with a backup", true}, {"without a backup", false}};
+    for (const Case& c : cases) {
+        startUp();
+        if (!c.backup) sim->faults.noAnswer = true; // nothing read, so nothing to back up
+        open();
+        sim->faults.noAnswer = false;
+        cal->cald[4]->setText("10500");
+        cal->cald[8]->setText("9950");
+        sim->faults.writesBeforeFailure = 5; // the sixth word's packet fails
+        host.clearMessages();
+        if (!c.backup) host.queueAnswer(MsgResult::Yes); // write anyway
+        try {
+            cal->cmdwritecal_Click();
+            FAIL() << c.what << ": the failed write did not end the program";
+        } catch (const test::ProgramEnded& e) {
+            EXPECT_NE(e.status, 0);
+        }
+        const QStringList texts = host.messageTexts();
+        ASSERT_GE(texts.size(), 2) << c.what;
+        EXPECT_EQ(texts.back(), "Error finding TLX2B device. Aborting application.");
+        const QString& said = texts[texts.size() - 2];
+        for (const char* part : {"Gain CH1 50mV (cald(5), address 0xA405)",
+                                 "The calibration record in the instrument is incomplete"})
+            EXPECT_TRUE(said.contains(QString::fromLatin1(part))) << said.toStdString();
+        if (c.backup) {
+            ASSERT_FALSE(cal->lastBackupFile().isEmpty());
+            EXPECT_TRUE(said.contains(cal->lastBackupFile())) << said.toStdString();
+            EXPECT_TRUE(said.contains("\"Restore from backup...\"")) << said.toStdString();
+        } else {
+            EXPECT_TRUE(said.contains("No backup was saved")) << said.toStdString();
+        }
+        EXPECT_EQ(sim->flashWord(0xA404), 10500) << "written before the break";
+        EXPECT_EQ(sim->flashWord(0xA408), 10018) << "not reached";
+        w.reset();
+        sim.reset();
     }
 }
 
@@ -370,12 +484,14 @@ TEST_F(CalibrationWindow, AWriteBacksUpTheRecordAsLastRead)
     EXPECT_EQ(b->words[4], 10500);
 }
 
-TEST_F(CalibrationWindow, NoBackupNoWrite)
+// The backup is a safety net, not a condition: when it cannot be made the user is asked, and
+// Yes writes.
+TEST_F(CalibrationWindow, ABackupThatCannotBeMadeAsksBeforeTheWrite)
 {
     struct Case {
         const char* what;
         std::function<void()> arrange;
-        const char* says;
+        const char* reason;
     };
     const Case cases[] = {
         {"a backup folder that cannot be made",
@@ -384,10 +500,10 @@ TEST_F(CalibrationWindow, NoBackupNoWrite)
              ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
              st->appDataDir = blocker.fileName(); // a file where the folder would go
          },
-         "could not be backed up"},
+         "cannot be made"},
         {"no record read yet",
          [this] { sim->faults.noAnswer = true; }, // the window's first read fails
-         "have not been read"},
+         "have not been read from the instrument"},
     };
     for (const Case& c : cases) {
         w.reset();
@@ -397,15 +513,24 @@ TEST_F(CalibrationWindow, NoBackupNoWrite)
         open();
         sim->faults.noAnswer = false;
         cal->cald[4]->setText("10500");
-        markWire();
-        host.clearMessages();
-        cal->cmdwritecal->click();
-        ASSERT_EQ(host.messages().size(), 1u) << c.what;
-        EXPECT_TRUE(lastMessage().text.contains(QString::fromLatin1(c.says)))
-            << lastMessage().text.toStdString();
-        EXPECT_TRUE(lastMessage().text.contains("Nothing was written")) << c.what;
-        EXPECT_EQ(count(34), 0) << c.what;
-        EXPECT_EQ(sim->flashWord(0xA404), 10124) << c.what;
+        for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+            const bool yes = answer == MsgResult::Yes;
+            markWire();
+            host.clearMessages();
+            host.queueAnswer(answer);
+            cal->cmdwritecal->click();
+            ASSERT_EQ(host.messages().size(), 1u) << c.what;
+            const ShownMessage& m = host.messages()[0];
+            EXPECT_TRUE(m.text.startsWith("The calibration words could not be backed up: "))
+                << m.text.toStdString();
+            EXPECT_TRUE(m.text.endsWith(". Write anyway?")) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QString::fromLatin1(c.reason))) << m.text.toStdString();
+            EXPECT_EQ(m.buttons, MsgButtons::YesNo);
+            EXPECT_EQ(count(34), yes ? 12 : 0) << c.what;
+            EXPECT_EQ(sim->flashWord(0xA404), yes ? 10500 : 10124) << c.what;
+            EXPECT_EQ(cal->calstatus->text() == "Write complete", yes) << c.what;
+        }
+        EXPECT_TRUE(cal->lastBackupFile().isEmpty()) << c.what;
     }
 }
 
@@ -926,6 +1051,41 @@ TEST_F(LinearityWindow, StartingARunResetsItsCounters)
     EXPECT_EQ(cal->calerormax->text(), "128");
 }
 
+// A run left before its end says so in the window, however it was left, and counts no more.
+TEST_F(LinearityWindow, ARunLeftEarlySaysItStopped)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"STOP", [this] { w->cmdstop_Click(); }},
+        {"RUN", [this] { w->cmdstartsweep_Click(); }},
+        {"a set-up button, which presses RUN",
+         [this] {
+             cal->cmdsetforcalhscale->click(); // answered OK
+         }},
+    };
+    startRunning();
+    open();
+    for (const Case& c : cases) {
+        w->cmdstop_Click();
+        tick();
+        start();
+        ticks(83);
+        ASSERT_EQ(cal->calstatus->text(), "Calibrating 2582 of 10500 points") << c.what;
+        c.leave();
+        tick();
+        EXPECT_EQ(cal->calstatus->text(),
+                  "Linearity calibration stopped before its end: 83 of 8000 points counted")
+            << c.what;
+        EXPECT_FALSE(st->linCalActive) << c.what;
+        ticks(5);
+        EXPECT_EQ(st->linCalPoint, 2583) << c.what;
+        EXPECT_TRUE(cal->calstatus->text().startsWith("Linearity calibration stopped")) << c.what;
+    }
+}
+
 // ---- software offset ----
 
 TEST_F(CalibrationWindow, SoftwareOffsetFromTheMenu)
@@ -933,12 +1093,20 @@ TEST_F(CalibrationWindow, SoftwareOffsetFromTheMenu)
     struct Case {
         std::int16_t code1, code2;
         std::int16_t offset1, offset2;
-        int outOfRange; // messages
+        // After the out-of-range text, one message per channel out of range: what became of
+        // that channel and of the other.
+        std::vector<const char*> outOfRange;
     };
     const Case cases[] = {
-        {2040, 2048, 8, 0, 0}, {1749, 2347, 299, -299, 0}, {1748, 2048, 0, 0, 1},
-        {2348, 2040, 0, 8, 1}, {1748, 2348, 0, 0, 2},
+        {2040, 2048, 8, 0, {}},
+        {1749, 2347, 299, -299, {}},
+        {1748, 2048, 0, 0, {"\rCH1 was not corrected.\rCH2 was corrected by +0 ADC codes."}},
+        {2348, 2040, 0, 8, {"\rCH1 was not corrected.\rCH2 was corrected by +8 ADC codes."}},
+        {2040, 1748, 8, 0, {"\rCH2 was not corrected.\rCH1 was corrected by +8 ADC codes."}},
+        {1748, 2348, 0, 0, {"\rCH1 was not corrected.", "\rCH2 was not corrected."}},
     };
+    const QString outOfRange = "Sampled data is out of range, make sure that trigger signal is "
+                               "present and Sampler inputs are disconnected or 0V";
     startRunning();
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.code1) + "/" + std::to_string(c.code2);
@@ -950,11 +1118,9 @@ TEST_F(CalibrationWindow, SoftwareOffsetFromTheMenu)
         EXPECT_EQ(host.messages()[0].text, "Make sure that trigger signal is present and Sampler "
                                            "inputs are disconnected or 0V");
         EXPECT_EQ(host.messages()[0].buttons, MsgButtons::OkCancel);
-        EXPECT_EQ(int(host.messages().size()) - 1, c.outOfRange) << what;
-        for (std::size_t i = 1; i < host.messages().size(); ++i)
-            EXPECT_EQ(host.messages()[i].text,
-                      "Sampled data is out of range, make sure that trigger signal is present "
-                      "and Sampler inputs are disconnected or 0V");
+        ASSERT_EQ(host.messages().size() - 1, c.outOfRange.size()) << what;
+        for (std::size_t i = 0; i < c.outOfRange.size(); ++i)
+            EXPECT_EQ(host.messages()[i + 1].text, outOfRange + c.outOfRange[i]) << what;
         EXPECT_TRUE(w->cmdcaloofset->isChecked()) << what;
         EXPECT_EQ(st->softOffsetCH1, c.offset1) << what;
         EXPECT_EQ(st->softOffsetCH2, c.offset2) << what;
