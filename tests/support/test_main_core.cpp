@@ -1,0 +1,11 @@
+// Test main without a window system: a QCoreApplication, for programs that must not need Qt
+// Widgets.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
