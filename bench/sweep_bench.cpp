@@ -27,6 +27,7 @@ struct Window {
     sim::SteadyClock clock;
     std::unique_ptr<sim::SimInstrument> instrument;
     std::unique_ptr<InstrumentState> st = std::make_unique<InstrumentState>();
+    std::unique_ptr<Session> session;
     std::unique_ptr<frmMain> w;
 
     Window(bool ch1, bool ch2, bool persist)
@@ -34,7 +35,8 @@ struct Window {
         sim::SimConfig config;
         config.roundTripUs = 0; // an instrument that answers at once
         instrument = std::make_unique<sim::SimInstrument>(clock, config);
-        w = std::make_unique<frmMain>(*st, *instrument, host);
+        session = std::make_unique<Session>(*st, *instrument, host);
+        w = std::make_unique<frmMain>(*session);
         w->setRunTimer(false);
         w->show();
         w->Form_Load();

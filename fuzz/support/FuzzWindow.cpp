@@ -50,7 +50,7 @@ FuzzWindow& FuzzWindow::instance()
 
 FuzzWindow::FuzzWindow(const QString& appDataFolder)
     : appData(appDataFolder), sim(host, quietSimulator()), transport(host, &sim),
-      w(st, transport, host)
+      session(st, transport, host), w(session)
 {
     host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
     w.setRunTimer(false);
@@ -71,6 +71,11 @@ void FuzzWindow::setChannels(unsigned bits)
     setBox(w.ch2enable, bits & 2);
     setBox(w.invert1, bits & 4);
     setBox(w.invert2, bits & 8);
+    // The acquisition reads the settings the boxes stand for.
+    st.settings.channel(1).enabled = bits & 1;
+    st.settings.channel(2).enabled = bits & 2;
+    st.settings.channel(1).invert = bits & 4;
+    st.settings.channel(2).invert = bits & 8;
 }
 
 void FuzzWindow::takeSoftOffsets(FuzzInput& in)

@@ -58,6 +58,7 @@ public:
     sim::SimInstrument sim;
     FuzzTransport transport;
     InstrumentState st;
+    Session session;
     frmMain w;
 
 private:

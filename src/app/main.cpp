@@ -4,6 +4,7 @@
 #include "app/TransportChoice.h"
 #include "host/QtHost.h"
 #include "state/InstrumentState.h"
+#include "frontpanel/Session.h"
 #include "windows/frmMain.h"
 
 #include <QApplication>
@@ -74,7 +75,9 @@ int main(int argc, char** argv)
     kamre::TransportChoice transport(options, host);
 
     static kamre::InstrumentState state; // one record for the whole run
-    kamre::frmMain window(state, transport.transport(), host);
+    // The session (link, engine, front-panel model) first; the window is a view of it.
+    kamre::Session session(state, transport.transport(), host);
+    kamre::frmMain window(session);
     window.setTransportDescription(transport.description());
     host.setDialogParent(&window);
     if (!transport.loadError().isEmpty())

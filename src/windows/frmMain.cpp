@@ -65,20 +65,13 @@ QComboBox* makeDeviceCombo()
 
 } // namespace
 
-frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidget* parent)
-    : QMainWindow(parent), cmbDevice(makeDeviceCombo()), st(state), m_transport(transport),
-      m_host(host), m_link(transport, host, state), m_acq(state, m_link, host),
-      m_panel(state, m_acq, host), m_deviceList(cmbDevice),
+frmMain::frmMain(Session& session, QWidget* parent)
+    : QMainWindow(parent), cmbDevice(makeDeviceCombo()), st(session.state()),
+      m_host(session.host()), m_session(session), m_link(session.link()),
+      m_acq(session.acquisition()), m_panel(session.panel()), m_deviceList(cmbDevice),
       m_connection(m_link, m_deviceList, [this] { show(); })
 {
     setObjectName(QStringLiteral("frmMain"));
-    m_link.setAbandoned([this] { return m_closing; });
-    // An instrument unplugged while the program runs ends it at the next write; the set-up the
-    // user made is saved first, as at every end (nothing of the user's exists before the
-    // start-up has finished).
-    m_link.setBeforeFatalEnd([this] {
-        if (st.displayReady && !m_closing) saveAutoSetup();
-    });
     setWindowTitle(QStringLiteral("Orlix - KAMRE  V1.6"));
 
     Timer1 = &m_acq.timer();
@@ -164,13 +157,7 @@ void frmMain::Form_Load()
 
 void frmMain::closeApp()
 {
-    if (m_closing) return;
-    m_closing = true;
-    m_acq.shutDown();
-    m_link.closeDevice();
-    // Before the start-up has applied the automatic file the controls do not hold the user's
-    // set-up yet, and the file on disk is the better one.
-    if (st.displayReady) saveAutoSetup();
+    if (!m_session.close()) return;
     emit programEnded();
 }
 

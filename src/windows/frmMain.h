@@ -23,6 +23,7 @@
 #include "device/Discovery.h"
 #include "display/Screen.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/Session.h"
 #include "measure/MeasurementPanel.h"
 #include "setup/SetupFile.h"
 #include "state/InstrumentState.h"
@@ -106,7 +107,8 @@ private:
 class frmMain : public QMainWindow {
     Q_OBJECT
 public:
-    frmMain(InstrumentState& state, Transport& transport, Host& host, QWidget* parent = nullptr);
+    // The window over the program's session, which main made and outlives it.
+    explicit frmMain(Session& session, QWidget* parent = nullptr);
     ~frmMain() override;
 
     InstrumentState& state() { return st; }
@@ -121,7 +123,7 @@ public:
     void Form_Load();
     void Form_Activate();
     void closeApp();
-    bool closing() const { return m_closing; }
+    bool closing() const { return m_session.closing(); }
     // Whether Form_Load starts Timer1 (tests drive the ticks themselves).
     void setRunTimer(bool run) { m_runTimer = run; }
 
@@ -467,15 +469,14 @@ private:
     QString m_transportDescription;
 
     InstrumentState& st;
-    Transport& m_transport;
     Host& m_host;
-    DeviceLink m_link;
-    Acquisition m_acq;
-    FrontPanel m_panel;
+    Session& m_session;
+    DeviceLink& m_link;
+    Acquisition& m_acq;
+    FrontPanel& m_panel;
     ComboDeviceList m_deviceList;
     DeviceConnection m_connection;
     Screen m_screen;
-    bool m_closing = false;
     bool m_runTimer = true;
     // The marker heights (volts) that ofsetch1 and ofsetch2 show, NaN before the first draw.
     std::array<double, 2> m_markerVolts{std::nan(""), std::nan("")};

@@ -126,7 +126,7 @@ void frmMain::Timer1_Timer()
 
 void frmMain::tickHousekeeping(bool nested)
 {
-    if (m_closing) return;
+    if (closing()) return;
     if (showTrigLine) {
         if (trigLineMs > 0) {
             trigLineMs -= 100;

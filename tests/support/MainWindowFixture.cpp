@@ -12,13 +12,16 @@ MainWindowFixture::MainWindowFixture()
 MainWindowFixture::~MainWindowFixture()
 {
     w.reset();
+    session.reset();
 }
 
 void MainWindowFixture::createWindow()
 {
     if (!sim) sim = std::make_unique<sim::SimInstrument>(host, config);
     st = std::make_unique<InstrumentState>();
-    w = std::make_unique<frmMain>(*st, *sim, host);
+    w.reset();
+    session = std::make_unique<Session>(*st, *sim, host);
+    w = std::make_unique<frmMain>(*session);
     w->setRunTimer(false);
 }
 

@@ -43,6 +43,7 @@ protected:
     TestHost host;
     std::unique_ptr<sim::SimInstrument> sim;
     std::unique_ptr<InstrumentState> st;
+    std::unique_ptr<Session> session;
     std::unique_ptr<frmMain> w;
 
 private:

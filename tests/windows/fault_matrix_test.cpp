@@ -147,7 +147,9 @@ protected:
         sim = std::make_unique<sim::SimInstrument>(host, config);
         timed = std::make_unique<TimedTransport>(*sim, host);
         st = std::make_unique<InstrumentState>();
-        w = std::make_unique<frmMain>(*st, *timed, host);
+        w.reset();
+        session = std::make_unique<Session>(*st, *timed, host);
+        w = std::make_unique<frmMain>(*session);
         w->setRunTimer(false);
     }
     bool acquiring() const
