@@ -38,7 +38,7 @@ const std::map<std::string, FolderSet>& allowedIncludes()
         {"calibration", {"device", "files", "measure", "state", "host", "util"}},
         {"export",      {"files", "measure", "panel", "state", "util"}},
         {"acquisition", {"calibration", "measure", "panel", "device", "state", "host", "util"}},
-        {"frontpanel",  {"acquisition", "measure", "panel", "setup", "device", "host", "state"}},
+        {"frontpanel",  {"acquisition", "calibration", "measure", "panel", "setup", "device", "host", "state"}},
         {"widgets",     {"util"}},
         {"windows",     {"frontpanel", "acquisition", "display", "measure", "panel", "setup", "calibration",
                          "export", "widgets", "device", "files", "host", "state", "util"}},

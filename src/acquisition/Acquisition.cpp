@@ -469,6 +469,19 @@ void Acquisition::restartBlock(std::int16_t channel)
     analyse();
 }
 
+bool Acquisition::startLinearityCalibration()
+{
+    stop();
+    m_link.waitRxSettle();
+    std::int16_t tries = 3;
+    if (!m_link.sendCommand(calDelayPsSlots(), tries, 100, QStringLiteral(" CALDELPS")))
+        return false;
+    // A run always counts from its first point, also after a run that was left early.
+    startLinearityRun(st);
+    st.scopeState = scopestate::calibrationint;
+    return true;
+}
+
 // Reads at most one error byte (waiting at most the read time-out); at the end point the run is
 // complete and acquisition stays stopped.
 void Acquisition::caldelaypstint()

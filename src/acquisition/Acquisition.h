@@ -88,6 +88,10 @@ public:
     void sdisplaych(std::int16_t channel);
     // One step of a running linearity calibration (state "calibrationint").
     void caldelaypstint();
+    // Stops acquisition and starts the instrument's own linearity run (command CALDELPS), counted
+    // from its first point; the state word becomes "calibrationint". False when the instrument
+    // did not take the command.
+    bool startLinearityCalibration();
 
     const AcqStatus& status() const { return m_status; }
     DeviceLink& link() { return m_link; }

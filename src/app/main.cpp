@@ -2,9 +2,9 @@
 #include "app/CommandLine.h"
 #include "app/EndRequests.h"
 #include "app/TransportChoice.h"
+#include "frontpanel/Session.h"
 #include "host/QtHost.h"
 #include "state/InstrumentState.h"
-#include "frontpanel/Session.h"
 #include "windows/frmMain.h"
 
 #include <QApplication>

@@ -1,12 +1,15 @@
 // The front-panel model's calls.
 #include "frontpanel/FrontPanel.h"
 
+#include "calibration/Calibrations.h"
 #include "host/Host.h"
 #include "panel/TimeBase.h"
 #include "panel/Trigger.h"
 #include "state/InstrumentState.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 namespace kamre {
 
@@ -121,6 +124,54 @@ void FrontPanel::setFilterAverage(bool on)
     st.settings.filterAverage = on;
     emit filterAverageChanged(on);
     changedWhileRunning();
+}
+
+void FrontPanel::setTriggerLevelToZero()
+{
+    panel::setLevelToZero(st, panel::triggerSourceFromText(st.settings.triggerSource));
+    emit triggerLevelZeroed();
+    setHysteresis(st.settings.hysteresis);
+}
+
+void FrontPanel::toggleSoftwareOffset()
+{
+    if (st.settings.softwareOffset) {
+        st.settings.softwareOffset = false;
+        st.softOffsetCH1 = 0;
+        st.softOffsetCH2 = 0;
+        emit softwareOffsetChanged(false);
+        return;
+    }
+    if (!st.acqRunning) {
+        m_host.messageBox(QStringLiteral("Scope not running!"), QString(), MsgButtons::Ok,
+                          MsgIcon::Warning);
+        return;
+    }
+    if (m_host.messageBox(QStringLiteral("Make sure that trigger signal is present and Sampler "
+                                         "inputs are disconnected or 0V"),
+                          QString(), MsgButtons::OkCancel) != MsgResult::Ok)
+        return;
+    st.settings.softwareOffset = true;
+    emit softwareOffsetChanged(true);
+    std::array<std::optional<std::int16_t>, 2> offsets;
+    for (int ch = 1; ch <= 2; ++ch) {
+        const ChannelFields c = st.channel(ch);
+        offsets[std::size_t(ch - 1)] = softwareOffset(c.samples);
+        if (offsets[std::size_t(ch - 1)]) c.softOffset = *offsets[std::size_t(ch - 1)];
+    }
+    // One message per channel out of range; it also says what became of the other channel.
+    for (int ch = 1; ch <= 2; ++ch) {
+        if (offsets[std::size_t(ch - 1)]) continue;
+        QString text = QStringLiteral("Sampled data is out of range, make sure that trigger signal "
+                                      "is present and Sampler inputs are disconnected or 0V") +
+                       tr("\rCH%1 was not corrected.").arg(ch);
+        const int other = 3 - ch;
+        if (const std::optional<std::int16_t> d = offsets[std::size_t(other - 1)])
+            text += tr("\rCH%1 was corrected by %2 ADC codes.")
+                        .arg(other)
+                        .arg(QString::asprintf("%+d", int(*d)));
+        m_host.messageBox(text, QString(), MsgButtons::Ok);
+    }
 }
 
 void FrontPanel::setFastConversion(bool on)

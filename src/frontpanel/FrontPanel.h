@@ -63,6 +63,16 @@ public:
     void setFilterAverage(bool on);
     void setFastConversion(bool on);
 
+    // ---- trigger level and software offset ----
+    // "set to zero": the selected input's level at 0 V; while running the set-up is sent anew.
+    void setTriggerLevelToZero();
+    // Calibration > Software Calibrate Offset: when on, it goes off and both corrections are
+    // cleared; when off, and acquisition runs, and the user confirms, each channel's zero is
+    // measured from its last samples (a channel out of range is said and left uncorrected).
+    void toggleSoftwareOffset();
+    // The colours or the trace width were edited (the settings dialog).
+    void coloursEdited() { emit coloursChanged(); }
+
     // ---- positions ----
     // Places channel ch's 0 V row and centre code for its stored position (ch1textTop or
     // ch2textTop); display only.
@@ -127,6 +137,10 @@ signals:
     void viewSettingLoaded(setup::SetupKey key);
     // A set-up file marked measurement slot index for annotation.
     void annotationLoaded(int index);
+    // The level of the selected trigger input was put at 0 V; the wheel's quantity is renewed
+    // now, before the change reaches the set-up.
+    void triggerLevelZeroed();
+    void softwareOffsetChanged(bool on);
     // The start-up gave the start values; the channel markers were placed at the centre.
     void startValuesGiven();
     void markersPlaced();

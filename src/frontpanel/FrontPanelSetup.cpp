@@ -268,6 +268,8 @@ void FrontPanel::giveStartValues()
     st.hyst1 = 0;
     st.hyst2 = 0;
     st.cursorMode = 0;
+    st.settings.softwareOffset = false;
+    emit softwareOffsetChanged(false);
 }
 
 void FrontPanel::startUp()

@@ -29,6 +29,7 @@ struct PanelSettings {
     QString triggerPosition = QStringLiteral("0");    // ps, as typed
     bool filterAverage = false;  // "Filter Avg.": averaging inside the instrument's block
     bool fastConversion = false; // "Speed opt."
+    bool softwareOffset = false; // the channels' zero corrected in the program
 
     // Display.
     bool persistence = false; // the previous sweeps fading

@@ -132,7 +132,6 @@ void frmMain::Form_Activate()
 void frmMain::connectStartUp()
 {
     connect(&m_panel, &FrontPanel::startValuesGiven, this, [this] {
-        cmdcaloofset->setChecked(false);
         picW = Picture1->image().width();
         picH = Picture1->image().height();
     });
@@ -141,7 +140,10 @@ void frmMain::connectStartUp()
         ch1text->move(ch1text->x(), markerTop);
         ch2text->move(ch2text->x(), markerTop);
     });
-    connect(&m_panel, &FrontPanel::coloursChanged, this, [this] { colorupdate(); });
+    connect(&m_panel, &FrontPanel::coloursChanged, this, [this] {
+        colorupdate();
+        draw(255);
+    });
     connect(&m_panel, &FrontPanel::startUpWheel, this, [this] { sliderupdate(); });
 }
 

@@ -28,41 +28,7 @@ void frmMain::linearityLeftEarly()
 
 void frmMain::cmdcaloofset_Click()
 {
-    if (cmdcaloofset->isChecked()) {
-        cmdcaloofset->setChecked(false);
-        st.softOffsetCH1 = 0;
-        st.softOffsetCH2 = 0;
-        return;
-    }
-    if (!st.acqRunning) {
-        m_host.messageBox(QStringLiteral("Scope not running!"), QString(), MsgButtons::Ok,
-                          MsgIcon::Warning);
-        return;
-    }
-    if (m_host.messageBox(QStringLiteral("Make sure that trigger signal is present and Sampler "
-                                         "inputs are disconnected or 0V"),
-                          QString(), MsgButtons::OkCancel) != MsgResult::Ok)
-        return;
-    cmdcaloofset->setChecked(true);
-    std::array<std::optional<std::int16_t>, 2> offsets;
-    for (int ch = 1; ch <= 2; ++ch) {
-        const ChannelFields c = st.channel(ch);
-        offsets[std::size_t(ch - 1)] = softwareOffset(c.samples);
-        if (offsets[std::size_t(ch - 1)]) c.softOffset = *offsets[std::size_t(ch - 1)];
-    }
-    // One message per channel out of range; it also says what became of the other channel.
-    for (int ch = 1; ch <= 2; ++ch) {
-        if (offsets[std::size_t(ch - 1)]) continue;
-        QString text = QStringLiteral("Sampled data is out of range, make sure that trigger signal "
-                                      "is present and Sampler inputs are disconnected or 0V") +
-                       tr("\rCH%1 was not corrected.").arg(ch);
-        const int other = 3 - ch;
-        if (const std::optional<std::int16_t> d = offsets[std::size_t(other - 1)])
-            text += tr("\rCH%1 was corrected by %2 ADC codes.")
-                        .arg(other)
-                        .arg(QString::asprintf("%+d", int(*d)));
-        m_host.messageBox(text, QString(), MsgButtons::Ok);
-    }
+    m_panel.toggleSoftwareOffset();
 }
 
 } // namespace kamre

@@ -44,6 +44,8 @@ void frmMain::buildMenus()
     connect(mnuEditCalibration, &QAction::triggered, this, [this] { editcal_Click(); });
     // The tick is the correction's state and the handler sets it: the tick that a click on a
     // checkable item gives is taken back first.
+    connect(&m_panel, &FrontPanel::softwareOffsetChanged, this,
+            [this](bool on) { cmdcaloofset->setChecked(on); });
     connect(cmdcaloofset, &QAction::triggered, this, [this](bool checked) {
         cmdcaloofset->setChecked(!checked);
         cmdcaloofset_Click();
@@ -57,13 +59,13 @@ void frmMain::MenuExit_Click()
 
 void frmMain::mnusettings_Click()
 {
-    if (!m_settings) m_settings = new frmSettings(*this);
+    if (!m_settings) m_settings = new frmSettings(m_session, this);
     m_settings->showLoaded();
 }
 
 void frmMain::editcal_Click()
 {
-    if (!m_calibration) m_calibration = new frmcalibration(*this);
+    if (!m_calibration) m_calibration = new frmcalibration(m_session, this);
     m_calibration->showLoaded();
 }
 

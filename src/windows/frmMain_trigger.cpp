@@ -59,6 +59,12 @@ QGroupBox* frmMain::buildTrigger()
     connect(trzero, &QPushButton::clicked, this, [this] { trzero_Click(); });
     connect(trtout, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_panel.setTriggerTimeout(t); });
+    // The level line shows for a second, and the wheel takes the new level.
+    connect(&m_panel, &FrontPanel::triggerLevelZeroed, this, [this] {
+        showTrigLine = true;
+        trigLineMs = 1000;
+        TabStrip2_Click();
+    });
     connect(&m_panel, &FrontPanel::triggerEdgeChanged, this,
             [this] { followList(trigeredge, st.settings.triggerEdge); });
     connect(&m_panel, &FrontPanel::hysteresisChanged, this, [this] {
@@ -118,11 +124,7 @@ void frmMain::triglevelupdate()
 
 void frmMain::trzero_Click()
 {
-    showTrigLine = true;
-    trigLineMs = 1000;
-    panel::setLevelToZero(st, panel::triggerSourceFromText(trigsource->currentText()));
-    TabStrip2_Click();
-    shyst_Change();
+    m_panel.setTriggerLevelToZero();
 }
 
 void frmMain::trigertext_MouseDown(int Button, int /*Shift*/, double /*X*/, double Y)

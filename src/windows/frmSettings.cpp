@@ -3,10 +3,11 @@
 #include "windows/frmSettings.h"
 
 #include "display/ColorValue.h"
+#include "frontpanel/Session.h"
 #include "host/Host.h"
+#include "state/InstrumentState.h"
 #include "windows/ControlFactory.h"
 #include "windows/UserAction.h"
-#include "windows/frmMain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -73,11 +74,9 @@ void showColor(QFrame* f, std::uint32_t color)
 
 } // namespace
 
-frmSettings::frmSettings(frmMain& main)
-    : QDialog(&main), m_main(main), m_model(main.state(), [this] {
-          m_main.colorupdate();
-          m_main.draw(255);
-      })
+frmSettings::frmSettings(Session& session, QWidget* parent)
+    : QDialog(parent), m_session(session),
+      m_model(session.state(), [this] { m_session.panel().coloursEdited(); })
 {
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Orlix - KAMRE  Settings"));
@@ -288,7 +287,7 @@ void frmSettings::TabStrip1_Click()
 
 void frmSettings::Command1_Click()
 {
-    const QString folder = m_main.host().browseFolder(QStringLiteral("Select a Folder"), {});
+    const QString folder = m_session.host().browseFolder(QStringLiteral("Select a Folder"), {});
     if (folder.isEmpty()) return;
     m_model.setSnapshotPath(QDir::toNativeSeparators(folder));
     showModel();

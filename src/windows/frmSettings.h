@@ -19,12 +19,14 @@ class QTabBar;
 
 namespace kamre {
 
-class frmMain;
+class Session;
 
 class frmSettings : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSettings(frmMain& main);
+    // The settings dialog over the program's session; parent: the main window, above which it
+    // stays.
+    frmSettings(Session& session, QWidget* parent);
 
     // Shows the dialog without blocking; a dialog that is not showing is loaded afresh first
     // (a showing one is only raised).
@@ -86,7 +88,7 @@ private:
     // Writes the model into the controls without running their handlers.
     void showModel();
 
-    frmMain& m_main;
+    Session& m_session;
     SettingsModel m_model;
 };
 

@@ -6,12 +6,14 @@
 #include "calibration/CalTransfer.h"
 #include "calibration/LinearityRun.h"
 #include "device/CommandSlots.h"
+#include "frontpanel/Session.h"
 #include "host/Host.h"
+#include "panel/Vertical.h"
+#include "state/InstrumentState.h"
 #include "state/ScopeState.h"
 #include "util/Rounding.h"
 #include "windows/ControlFactory.h"
 #include "windows/UserAction.h"
-#include "windows/frmMain.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,22 +51,20 @@ QString hex(std::int32_t address)
     return QStringLiteral("0x") + QString::number(address, 16).toUpper();
 }
 
-// Ticks a box as a user's click would: its handler runs; a box already ticked stays as it is.
-void tick(QCheckBox* box)
+// The position of a volts/div entry in its list; -1 for none.
+int vdivIndex(const QString& text)
 {
-    if (!box->isChecked()) box->setChecked(true);
-}
-
-template <typename Handler> void selectText(QComboBox* list, const char* text, Handler handler)
-{
-    selectEntry(list, list->findText(QString::fromLatin1(text)), handler);
+    const auto& table = panel::voltsDivTable();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (text == QLatin1String(table[i].text)) return int(i);
+    return -1;
 }
 
 } // namespace
 
-frmcalibration::frmcalibration(frmMain& main)
-    : QWidget(&main, Qt::Window), m_main(main), st(main.state()), m_link(main.link()),
-      m_host(main.host())
+frmcalibration::frmcalibration(Session& session, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_panel(session.panel()), m_acq(session.acquisition()),
+      st(session.state()), m_link(session.link()), m_host(session.host())
 {
     setObjectName(QStringLiteral("frmcalibration"));
     setWindowTitle(QStringLiteral("Orlix - KAMRE  Calibration"));
@@ -400,9 +400,9 @@ bool frmcalibration::refuseDuringLinearity()
 template <typename Transfer> void frmcalibration::paused(Transfer transfer)
 {
     const bool wasRunning = st.acqRunning;
-    if (wasRunning) m_main.cmdstop_Click();
+    if (wasRunning) m_panel.stop();
     transfer();
-    if (wasRunning) m_main.cmdstartsweep_Click();
+    if (wasRunning) m_panel.run();
 }
 
 void frmcalibration::cmdreadcald_Click()
@@ -613,31 +613,32 @@ void frmcalibration::runSetup(SetupId id)
     if (m_host.messageBox(setupMessage(p, caption), QString::fromLatin1(p.title),
                           MsgButtons::OkCancel, MsgIcon::Information) != MsgResult::Ok)
         return;
-    frmMain& m = m_main;
-    if (p.softOffsetOff && m.cmdcaloofset->isChecked()) m.cmdcaloofset_Click();
-    tick(m.average);
-    tick(m.ch1enable);
-    tick(m.ch2enable);
-    selectText(m.seltimediv, p.timeBase, [&m] { m.seltimediv_Click(); });
+    // The procedure's settings, made as the panel's own changes; a box already ticked is left.
+    FrontPanel& m = m_panel;
+    const PanelSettings& s = st.settings;
+    if (p.softOffsetOff && s.softwareOffset) m.toggleSoftwareOffset();
+    if (!s.filterAverage) m.setFilterAverage(true);
+    for (int ch : {1, 2})
+        if (!s.channel(ch).enabled) m.setChannelEnabled(ch, true);
+    m.setTimeBase(QString::fromLatin1(p.timeBase));
     if (p.viaTrigger) {
-        tick(m.inviatr1);
-        tick(m.inviatr2);
+        for (int ch : {1, 2})
+            if (!s.channel(ch).viaTrigger) m.setViaTrigger(ch, true);
     }
-    selectText(m.ch1vdiv, p.vdiv, [&m] { m.ch1vdiv_Click(); });
-    selectText(m.ch2vdiv, p.vdiv, [&m] { m.ch2vdiv_Click(); });
+    m.setVdiv(1, QString::fromLatin1(p.vdiv));
+    m.setVdiv(2, QString::fromLatin1(p.vdiv));
     if (p.trigger1AtZero) {
-        selectText(m.trigsource, "TRIG1", [&m] { m.trigsource_Click(); });
-        m.trzero_Click();
+        m.setTriggerSource(QStringLiteral("TRIG1"));
+        m.setTriggerLevelToZero();
     }
     calstatus->setText(readyText(p, caption));
-    m.cmdstartsweep_Click();
+    m.run();
 }
 
 void frmcalibration::calibrateGain(GainId id)
 {
     const GainProcedure& p = gainProcedure(id);
-    const QComboBox* vdiv = p.channel == 1 ? m_main.ch1vdiv : m_main.ch2vdiv;
-    if (vdiv->currentIndex() != p.vdivIndex) {
+    if (vdivIndex(st.settings.channel(p.channel).vdivText) != p.vdivIndex) {
         warn(p.title, settingsIncorrectMessage(m_setupButtons[std::size_t(p.setup)]->text()));
         return;
     }
@@ -653,8 +654,8 @@ void frmcalibration::calibrateGain(GainId id)
 void frmcalibration::calibrateOffset(bool highGain)
 {
     const OffsetProcedure& p = offsetProcedure(highGain);
-    if (!offsetRangesSelected(highGain, m_main.ch1vdiv->currentIndex(),
-                              m_main.ch2vdiv->currentIndex())) {
+    if (!offsetRangesSelected(highGain, vdivIndex(st.settings.channel(1).vdivText),
+                              vdivIndex(st.settings.channel(2).vdivText))) {
         warn(p.title, settingsIncorrectMessage(m_setupButtons[std::size_t(p.setup)]->text()));
         return;
     }
@@ -665,10 +666,12 @@ void frmcalibration::calibrateOffset(bool highGain)
         return;
     }
     const std::size_t f1 = p.fieldCH1, f2 = p.fieldCH2;
-    const CalResult r1 = offsetCalibration(
-        st.calStored[f1], m1[MeasMean], offsetStepsPerMv(highGain, m_main.inviatr1->isChecked()));
-    const CalResult r2 = offsetCalibration(
-        st.calStored[f2], m2[MeasMean], offsetStepsPerMv(highGain, m_main.inviatr2->isChecked()));
+    const CalResult r1 =
+        offsetCalibration(st.calStored[f1], m1[MeasMean],
+                          offsetStepsPerMv(highGain, st.settings.channel(1).viaTrigger));
+    const CalResult r2 =
+        offsetCalibration(st.calStored[f2], m2[MeasMean],
+                          offsetStepsPerMv(highGain, st.settings.channel(2).viaTrigger));
     // Both words or neither.
     if (!accepted(p.title, f1, r1, {}) || !accepted(p.title, f2, r2, {})) return;
     showWord(f1, r1.value);
@@ -736,7 +739,7 @@ void frmcalibration::cmdsetforlinearitycal_Click()
 
 void frmcalibration::cmdcaltb_Click()
 {
-    if (m_main.seltimediv->currentText() != QLatin1String(kTimeBaseScaleSetting)) {
+    if (st.settings.timeBaseText != QLatin1String(kTimeBaseScaleSetting)) {
         warn(kTimeBaseScaleTitle, settingsIncorrectMessage(cmdsetforcalhscale->text()));
         return;
     }
@@ -752,14 +755,7 @@ void frmcalibration::cmdcalint_Click()
                           QStringLiteral("Calibrate Linearity"), MsgButtons::OkCancel,
                           MsgIcon::Question) != MsgResult::Ok)
         return;
-    m_main.cmdstop_Click();
-    m_link.waitRxSettle();
-    std::int16_t tries = 3;
-    if (!m_link.sendCommand(calDelayPsSlots(), tries, 100, QStringLiteral(" CALDELPS"))) return;
-    // A run always counts from its first point, also after a run that was left early.
-    startLinearityRun(st);
-    showLinearityCounts();
-    st.scopeState = scopestate::calibrationint;
+    if (m_acq.startLinearityCalibration()) showLinearityCounts();
 }
 
 } // namespace kamre

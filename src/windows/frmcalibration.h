@@ -23,13 +23,16 @@ namespace kamre {
 
 class DeviceLink;
 class Host;
-class frmMain;
+class Acquisition;
+class FrontPanel;
+class Session;
 struct InstrumentState;
 
 class frmcalibration : public QWidget {
     Q_OBJECT
 public:
-    explicit frmcalibration(frmMain& main);
+    // The calibration window over the program's session; parent: the main window.
+    frmcalibration(Session& session, QWidget* parent);
 
     // Shows the window; a window that is not showing is loaded (Form_Load) first, a showing one
     // is only raised.
@@ -146,7 +149,8 @@ private:
                   const QString& outOfRange);
     void warn(const char* title, const QString& text);
 
-    frmMain& m_main;
+    FrontPanel& m_panel;
+    Acquisition& m_acq;
     InstrumentState& st;
     DeviceLink& m_link;
     Host& m_host;

@@ -667,6 +667,7 @@ TEST_F(CalibrationWindow, SetUpButtonsAskAndSetTheFrontPanel)
         w->trigsource->setCurrentText("TRIG2");
         for (QCheckBox* b : {w->average, w->ch1enable, w->ch2enable, w->inviatr1, w->inviatr2})
             b->setChecked(false);
+        st->settings.softwareOffset = true; // as the menu leaves it after a measurement
         w->cmdcaloofset->setChecked(true);
         st->softOffsetCH1 = 5;
         cal->calstatus->setText("before");
