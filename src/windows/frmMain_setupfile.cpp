@@ -96,7 +96,8 @@ std::optional<ListSetting> listSetting(frmMain& w, SetupKey key)
     }
 }
 
-// A key that holds a number of the state, stored without further action.
+// A key that holds a number of the state, stored without further action. The 32-bit unsigned
+// fields are the colours.
 using StateField = std::variant<std::int16_t*, std::int32_t*, std::uint32_t*>;
 
 std::optional<StateField> stateField(InstrumentState& st, SetupKey key)
@@ -153,7 +154,11 @@ bool storeNumber(const StateField& field, const QString& value)
     return std::visit(
         [&value](auto* target) {
             using Int = std::remove_pointer_t<decltype(target)>;
-            const auto v = setup::setupInteger<Int>(value);
+            std::optional<Int> v;
+            if constexpr (std::is_same_v<Int, std::uint32_t>)
+                v = setup::setupColor(value);
+            else
+                v = setup::setupInteger<Int>(value);
             if (v) *target = *v;
             return v.has_value();
         },
@@ -177,7 +182,14 @@ std::vector<SetupValue> frmMain::configValues(SetupKey key)
         return {std::int64_t{b->control->isChecked() ? 1 : 0}};
     if (const auto l = listSetting(*this, key)) return {std::int64_t{l->control->currentIndex()}};
     if (const auto f = stateField(st, key))
-        return {std::visit([](auto* v) { return static_cast<std::int64_t>(*v); }, *f)};
+        return {std::visit(
+            [](auto* v) {
+                if constexpr (std::is_same_v<decltype(v), std::uint32_t*>)
+                    return setup::colorNumber(*v);
+                else
+                    return static_cast<std::int64_t>(*v);
+            },
+            *f)};
     switch (key) {
     case SetupKey::TabStrip3:
         return {std::int64_t{cursorTabNumber()}};

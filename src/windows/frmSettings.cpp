@@ -4,6 +4,7 @@
 
 #include "display/ColorValue.h"
 #include "host/Host.h"
+#include "setup/SetupFile.h"
 #include "windows/ControlFactory.h"
 #include "windows/UserAction.h"
 #include "windows/frmMain.h"
@@ -290,8 +291,23 @@ void frmSettings::Command1_Click()
 {
     const QString folder = m_main.host().browseFolder(QStringLiteral("Select a Folder"), {});
     if (folder.isEmpty()) return;
-    m_model.setSnapshotPath(QDir::toNativeSeparators(folder));
+    const QString path = QDir::toNativeSeparators(folder);
+    if (const QString why = setup::setupTextProblem(path); !why.isEmpty()) {
+        refuseFolder(path, why);
+        return;
+    }
+    m_model.setSnapshotPath(path);
     showModel();
+}
+
+void frmSettings::refuseFolder(const QString& folder, const QString& reason)
+{
+    TabStrip1->setCurrentIndex(0); // the Snapshot page
+    m_main.host().messageBox(tr("The snapshot folder \"%1\" cannot be kept in the set-up file: "
+                                "%2. Please choose another folder.")
+                                 .arg(folder, reason),
+                             windowTitle(), MsgButtons::Ok, MsgIcon::Warning);
+    if (txtSnapshotpath->isEnabled()) txtSnapshotpath->setFocus();
 }
 
 void frmSettings::chkSnapshotDialog_Click()
@@ -332,7 +348,10 @@ void frmSettings::cmdSetDefault_Click()
 
 void frmSettings::cmdOK_Click()
 {
-    m_model.accept();
+    if (!m_model.accept()) {
+        refuseFolder(m_model.snapshotPath(), m_model.snapshotPathProblem());
+        return;
+    }
     done(Accepted);
 }
 

@@ -374,7 +374,7 @@ TEST_F(SetupFiles, UnknownKeysEmptyValuesAndRejectedValuesAreSkipped)
                                      {"horpos", ""},
                                      {"seltimediv", " 21 "}, // there are 21 entries, 0..20
                                      {"ch1vdiv", "abc"},
-                                     {"colorch1", "-1 "},
+                                     {"colorch1", " 4294967295 "}, // beyond 32 bits signed
                                      {"intcr1vpos", " 40000 "},
                                      {"TabStrip2", "NOPE"},
                                      {"TabStrip3", " 4 "},
@@ -392,6 +392,73 @@ TEST_F(SetupFiles, UnknownKeysEmptyValuesAndRejectedValuesAreSkipped)
     expected.replace("persisttime\t 3 \r\n", "persisttime\t 0 \r\n");
     ASSERT_TRUE(w->saveconfigsmon(userFile("after.TXT")).written);
     EXPECT_EQ(fileBytes(userFile("after.TXT")), expected);
+}
+
+// Colours are read as the other 32-bit keys: -1 and the least 32-bit number are taken, 2^31
+// and above leave the colour as it was; what was read is written back the same way.
+TEST_F(SetupFiles, ColoursAreReadAndWrittenAsSigned32BitNumbers)
+{
+    startUp();
+    putFile(userFile("c.TXT"), fileOf({
+                                   {"colorch1", "-1 "},
+                                   {"colorch2", " 2147483648 "},
+                                   {"colorbgnd", "-2147483648 "},
+                                   {"colorcursor", " 2147483647 "},
+                                   {"colorgrid", " 3000000000 "},
+                                   {"colorannos", "-16777216 "},
+                               }));
+    loadThroughMenu(userFile("c.TXT"));
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(st->colorch1, 0xFFFFFFFFu);
+    EXPECT_EQ(st->colorch2, 16768128u); // unchanged
+    EXPECT_EQ(st->colorbgnd, 0x80000000u);
+    EXPECT_EQ(st->colorcursor, 0x7FFFFFFFu);
+    EXPECT_EQ(st->colorgrid, 6052956u); // unchanged
+    EXPECT_EQ(st->colorannos, 0xFF000000u);
+    // As snapshotdialog, a 32-bit key of another kind, takes the same numbers.
+    for (const char* text : {"-1 ", " 2147483648 "}) {
+        putFile(userFile("d.TXT"), fileOf({{"snapshotdialog", text}, {"colorch2", text}}));
+        st->snapshotdialog = 5;
+        st->colorch2 = 5;
+        loadThroughMenu(userFile("d.TXT"));
+        EXPECT_EQ(st->snapshotdialog != 5, st->colorch2 != 5) << text;
+    }
+    st->colorch2 = 16768128u;
+    st->snapshotdialog = 0;
+
+    ASSERT_TRUE(w->saveconfigsmon(userFile("after.TXT")).written);
+    QByteArray expected = kStartFile;
+    expected.replace("colorch1\t 65535 \r\n", "colorch1\t-1 \r\n");
+    expected.replace("colorbgnd\t 0 \r\n", "colorbgnd\t-2147483648 \r\n");
+    expected.replace("colorcursor\t 16777215 \r\n", "colorcursor\t 2147483647 \r\n");
+    expected.replace("colorannos\t 8421631 \r\n", "colorannos\t-16777216 \r\n");
+    EXPECT_EQ(fileBytes(userFile("after.TXT")), expected);
+}
+
+// A TAB or a line break in a delay box's text cannot split its line: the file keeps its lines
+// and reads back whole.
+TEST_F(SetupFiles, SeparatorsTypedIntoADelayBoxDoNotSplitTheLine)
+{
+    startUp();
+    w->psofsetch1->setText("12\t34");
+    w->psofsetch2->setText("5\r\n6");
+    const QString saved = userFile("tab.TXT");
+    saveThroughMenu(saved);
+    QByteArray expected = kStartFile;
+    expected.replace("horpos\t0\r\n", "horpos\t12 34\r\n");
+    expected.replace("horpos2\t0\r\n", "horpos2\t5  6\r\n");
+    EXPECT_EQ(fileBytes(saved), expected);
+
+    freshWindow();
+    st->persisttime = 7;
+    st->colorgrid = 1;
+    loadThroughMenu(saved);
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(w->psofsetch1->text(), "12 34");
+    EXPECT_EQ(w->psofsetch2->text(), "5  6");
+    // The lines after the delays were read.
+    EXPECT_EQ(st->persisttime, 3);
+    EXPECT_EQ(st->colorgrid, 6052956u);
 }
 
 TEST_F(SetupFiles, LoadingANameThatDoesNotExistCreatesIt)
