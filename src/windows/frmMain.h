@@ -22,6 +22,7 @@
 #include "device/Discovery.h"
 #include "display/Screen.h"
 #include "measure/MeasurementPanel.h"
+#include "setup/RecentFolders.h"
 #include "setup/SetupFile.h"
 #include "state/InstrumentState.h"
 
@@ -397,6 +398,7 @@ private:
     // ---- set-up files ----
     // What a file holds under key: one value, or for "chkmeasanno" one per ticked box.
     std::vector<setup::SetupValue> configValues(setup::SetupKey key);
+    QString setupDialogFolder() const;
 
     // ---- construction: each group's builder (in the group's file) ----
     void buildMenus();
@@ -470,6 +472,8 @@ private:
     Screen m_screen;
     bool m_closing = false;
     bool m_autoSetupFailureShown = false;
+    // The folders the snapshot, export and set-up dialogs last used.
+    setup::RecentFolders m_recentFolders;
     bool m_runTimer = true;
     // Depth of Timer1_Timer calls in progress; a nested tick does no state work.
     int m_tickDepth = 0;

@@ -309,10 +309,14 @@ TEST_F(SetupFiles, MenuDialogsAndShortcuts)
     w->mnuSaveSetup->trigger();
     ASSERT_EQ(host.dialogs().size(), 2u);
     EXPECT_EQ(host.dialogs()[0].caption, "Open File");
-    EXPECT_EQ(host.dialogs()[0].kind, test::DialogKind::Open);
+    // Loading a name that does not exist creates it: the dialog must accept a new name.
+    EXPECT_EQ(host.dialogs()[0].kind, test::DialogKind::OpenOrNew);
     EXPECT_EQ(host.dialogs()[1].caption, "Save File");
     EXPECT_EQ(host.dialogs()[1].kind, test::DialogKind::Save);
-    for (const auto& d : host.dialogs()) EXPECT_EQ(d.filter, "Text files (*.TXT);;All Files (*.*)");
+    for (const auto& d : host.dialogs()) {
+        EXPECT_EQ(d.filter, "Text files (*.TXT);;All Files (*.*)");
+        EXPECT_EQ(d.dir, appData.filePath("orlix")); // the folder of the automatic file
+    }
     EXPECT_TRUE(host.messages().empty());
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{});
     EXPECT_EQ(w->mnuLoadSetup->shortcut(), QKeySequence("Ctrl+L"));
@@ -459,6 +463,43 @@ TEST_F(SetupFiles, SeparatorsTypedIntoADelayBoxDoNotSplitTheLine)
     // The lines after the delays were read.
     EXPECT_EQ(st->persisttime, 3);
     EXPECT_EQ(st->colorgrid, 6052956u);
+}
+
+// The set-up dialogs open where the last set-up was loaded or saved; a name saved without an
+// extension gets ".TXT", and replacing a file of that name is asked first.
+TEST_F(SetupFiles, SetupDialogsFollowTheLastFolderAndSaveAddsTxt)
+{
+    startUp();
+    const QString a = userFile("a"), b = userFile("b");
+    ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+    loadThroughMenu(a + "/new.TXT"); // created
+    saveThroughMenu(b + "/plain");
+    saveThroughMenu(b + "/dotted.");
+    saveThroughMenu(b + "/other.cfg");
+    host.clearMessages();
+    w->mnuLoadSetup->trigger(); // cancelled: the folder stays
+    ASSERT_EQ(host.dialogs().size(), 5u);
+    const QStringList dirs = {host.dialogs()[0].dir, host.dialogs()[1].dir, host.dialogs()[2].dir,
+                              host.dialogs()[4].dir};
+    EXPECT_EQ(dirs, (QStringList{appData.filePath("orlix"), a, b, b}));
+    EXPECT_EQ(QDir(b).entryList(QDir::Files),
+              (QStringList{"dotted.TXT", "other.cfg", "plain.TXT"}));
+    EXPECT_EQ(fileBytes(b + "/plain.TXT"), kStartFile);
+
+    // "plain" again: plain.TXT exists, and the dialog only asked about "plain".
+    putFile(b + "/plain.TXT", "mine");
+    host.queueAnswer(MsgResult::No);
+    saveThroughMenu(b + "/plain");
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].text, QDir::toNativeSeparators(b + "/plain.TXT") +
+                                           " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(host.messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(fileBytes(b + "/plain.TXT"), "mine");
+    host.queueAnswer(MsgResult::Yes);
+    saveThroughMenu(b + "/plain");
+    EXPECT_EQ(host.messages().size(), 2u);
+    EXPECT_EQ(fileBytes(b + "/plain.TXT"), kStartFile);
+    EXPECT_FALSE(QFileInfo::exists(b + "/plain"));
 }
 
 TEST_F(SetupFiles, LoadingANameThatDoesNotExistCreatesIt)
