@@ -40,12 +40,11 @@ public:
                                  MsgButtons buttons = MsgButtons::Ok,
                                  MsgIcon icon = MsgIcon::None) = 0;
     // File dialogs return an empty text when the user cancels. dir is the folder the dialog
-    // opens in, or a file in it whose name is proposed. filter: entries "Caption (*.ext)"
-    // separated by ";;", the first one selected.
-    // An existing file.
+    // opens in, or a file in it whose name is proposed; filter lists entries "Caption (*.ext)"
+    // separated by ";;", the first one selected. openFileName takes an existing file only,
+    // openOrNewFileName also the name of a new one (which the caller creates).
     virtual QString openFileName(const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
-    // An existing file or the name of a new one (the caller creates it).
     virtual QString openOrNewFileName(const QString& caption, const QString& dir,
                                       const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& dir,
