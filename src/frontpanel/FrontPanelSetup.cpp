@@ -62,7 +62,8 @@ QStringList timeBaseTexts()
     return l;
 }
 
-// A key that holds a number of the state, stored without further action.
+// A key that holds a number of the state, stored without further action. The 32-bit unsigned
+// fields are the colours.
 using StateField = std::variant<std::int16_t*, std::int32_t*, std::uint32_t*>;
 
 std::optional<StateField> stateField(InstrumentState& st, SetupKey key)
@@ -119,7 +120,11 @@ bool storeNumber(const StateField& field, const QString& value)
     return std::visit(
         [&value](auto* target) {
             using Int = std::remove_pointer_t<decltype(target)>;
-            const auto v = setup::setupInteger<Int>(value);
+            std::optional<Int> v;
+            if constexpr (std::is_same_v<Int, std::uint32_t>)
+                v = setup::setupColor(value);
+            else
+                v = setup::setupInteger<Int>(value);
             if (v) *target = *v;
             return v.has_value();
         },
@@ -343,7 +348,14 @@ std::vector<SetupValue> FrontPanel::configValues(SetupKey key)
     if (const bool* b = boxField(s, key)) return {std::int64_t{*b ? 1 : 0}};
     if (const auto l = listField(s, key)) return {std::int64_t{l->selected}};
     if (const auto f = stateField(st, key))
-        return {std::visit([](auto* v) { return static_cast<std::int64_t>(*v); }, *f)};
+        return {std::visit(
+            [](auto* v) {
+                if constexpr (std::is_same_v<decltype(v), std::uint32_t*>)
+                    return setup::colorNumber(*v);
+                else
+                    return static_cast<std::int64_t>(*v);
+            },
+            *f)};
     switch (key) {
     case SetupKey::TabStrip3:
         return {std::int64_t{s.cursorTab}};

@@ -39,9 +39,14 @@ public:
     virtual MsgResult messageBox(const QString& text, const QString& title = QString(),
                                  MsgButtons buttons = MsgButtons::Ok,
                                  MsgIcon icon = MsgIcon::None) = 0;
-    // File dialogs return an empty text when the user cancels.
+    // File dialogs return an empty text when the user cancels. dir is the folder the dialog
+    // opens in, or a file in it whose name is proposed; filter lists entries "Caption (*.ext)"
+    // separated by ";;", the first one selected. openFileName takes an existing file only,
+    // openOrNewFileName also the name of a new one (which the caller creates).
     virtual QString openFileName(const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
+    virtual QString openOrNewFileName(const QString& caption, const QString& dir,
+                                      const QString& filter) = 0;
     virtual QString saveFileName(const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual QString browseFolder(const QString& caption, const QString& dir) = 0;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -133,19 +134,75 @@ MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButto
     }
 }
 
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, FileDialogRole role,
+                                            const QString& caption, const QString& dir,
+                                            const QString& filter)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    // Before any other property, or the native dialog keeps them.
+    if (role == FileDialogRole::OpenOrNew) dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setWindowTitle(caption);
+    switch (role) {
+    case FileDialogRole::OpenExisting:
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogRole::OpenOrNew:
+        // Open mode, but without the check that the file exists.
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileDialogRole::Save:
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileDialogRole::Folder:
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        break;
+    }
+    if (!filter.isEmpty()) dialog->setNameFilter(filter);
+    if (!dir.isEmpty()) {
+        const QFileInfo at(dir);
+        if (at.isDir()) {
+            dialog->setDirectory(at.absoluteFilePath());
+        } else {
+            // A folder that does not exist leaves the dialog where it would open anyway.
+            if (at.absoluteDir().exists()) dialog->setDirectory(at.absolutePath());
+            dialog->selectFile(at.fileName());
+        }
+    }
+    return dialog;
+}
+
+QString QtHost::runFileDialog(FileDialogRole role, const QString& caption, const QString& dir,
+                              const QString& filter)
+{
+    const std::unique_ptr<QFileDialog> dialog =
+        makeFileDialog(m_parent, role, caption, dir, filter);
+    if (dialog->exec() != QDialog::Accepted) return {};
+    return dialog->selectedFiles().value(0);
+}
+
 QString QtHost::openFileName(const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, caption, dir, filter);
+    return runFileDialog(FileDialogRole::OpenExisting, caption, dir, filter);
+}
+
+QString QtHost::openOrNewFileName(const QString& caption, const QString& dir, const QString& filter)
+{
+    return runFileDialog(FileDialogRole::OpenOrNew, caption, dir, filter);
 }
 
 QString QtHost::saveFileName(const QString& caption, const QString& dir, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(m_parent, caption, dir, filter);
+    return runFileDialog(FileDialogRole::Save, caption, dir, filter);
 }
 
 QString QtHost::browseFolder(const QString& caption, const QString& dir)
 {
-    return QFileDialog::getExistingDirectory(m_parent, caption, dir);
+    return runFileDialog(FileDialogRole::Folder, caption, dir, {});
 }
 
 bool QtHost::openDocument(const QString& path)

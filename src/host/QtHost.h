@@ -4,7 +4,9 @@
 #include "host/Host.h"
 
 #include <QElapsedTimer>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 namespace kamre {
@@ -14,6 +16,18 @@ namespace kamre {
 // ellipsis line. Empty when the text is shown whole; otherwise the full text goes into the
 // box's details.
 QString elidedMessage(const QString& text, int maxLineChars = 120, int maxLines = 20);
+
+// What a file dialog asks for: an existing file, an existing or a new file, a file to save
+// (an existing one only after the user confirms replacing it), or a folder.
+enum class FileDialogRole { OpenExisting, OpenOrNew, Save, Folder };
+
+// The file dialog the host shows for role, set up and not yet shown: caption, filter (the first
+// entry selected), and dir, a folder to open in or a file whose name is proposed in its folder.
+// The dialog for an existing or a new file is Qt's own: a desktop's native open dialog accepts
+// only files that exist.
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, FileDialogRole role,
+                                            const QString& caption, const QString& dir,
+                                            const QString& filter);
 
 class QtHost : public Host {
 public:
@@ -36,6 +50,8 @@ public:
                          MsgIcon icon) override;
     QString openFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;
+    QString openOrNewFileName(const QString& caption, const QString& dir,
+                              const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString browseFolder(const QString& caption, const QString& dir) override;
@@ -43,6 +59,10 @@ public:
     [[noreturn]] void endProgram(int status) override;
 
 private:
+    // Shows the dialog for role and returns the chosen file or folder, empty when cancelled.
+    QString runFileDialog(FileDialogRole role, const QString& caption, const QString& dir,
+                          const QString& filter);
+
     QElapsedTimer m_clock;
     QWidget* m_parent = nullptr;
     bool m_ending = false;

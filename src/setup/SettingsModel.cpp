@@ -1,6 +1,8 @@
 // The settings dialog's rules, apart from its widgets.
 #include "setup/SettingsModel.h"
 
+#include "setup/SetupFile.h"
+
 #include <QRegularExpression>
 #include <algorithm>
 #include <utility>
@@ -102,13 +104,22 @@ void SettingsModel::setPersist(int value)
     m_persist = std::clamp(value, kPersistMin, kPersistMax);
 }
 
-void SettingsModel::accept()
+QString SettingsModel::snapshotPathProblem() const
 {
+    // A folder that was already set is left to the user: only what is entered here is checked.
+    if (m_snapshotPath == m_settings.snapshotpath) return {};
+    return setup::setupTextProblem(m_snapshotPath);
+}
+
+bool SettingsModel::accept()
+{
+    if (!snapshotPathProblem().isEmpty()) return false;
     m_settings.snapshotpath = m_snapshotPath;
     m_settings.persisttime = static_cast<std::int16_t>(m_persist);
     m_settings.snapshotdialog = m_saveDialog ? 1 : 0;
     m_settings.snapshotinvert = m_invert ? 1 : 0;
     apply(m_editColors);
+    return true;
 }
 
 void SettingsModel::reject()

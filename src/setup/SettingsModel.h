@@ -60,8 +60,12 @@ public:
     void setSaveDialog(bool ticked) { m_saveDialog = ticked; }
     void setPersist(int value);
 
-    // OK: writes the snapshot and persistence settings, then applies the edited colours.
-    void accept();
+    // Why the snapshot folder in the box cannot be kept (setupTextProblem: the set-up file must
+    // read it back as it is); empty when it can, or when it is the folder of the opening.
+    QString snapshotPathProblem() const;
+    // OK: writes the snapshot and persistence settings, then applies the edited colours. With a
+    // snapshot folder that cannot be kept it changes nothing and returns false.
+    bool accept();
     // Cancel: applies the colours of the opening; nothing else changes.
     void reject();
 

@@ -106,12 +106,40 @@ QByteArray setupLine(SetupKey key, const SetupValue& value)
 {
     QByteArray line = QByteArray(kKeyTexts[static_cast<std::size_t>(key)]);
     line += '\t';
-    if (const auto* n = std::get_if<std::int64_t>(&value))
+    if (const auto* n = std::get_if<std::int64_t>(&value)) {
         line += formatNumber(*n);
-    else
-        line += std::get<QString>(value).toLatin1();
+    } else {
+        QByteArray text = std::get<QString>(value).toLatin1();
+        for (char& c : text)
+            if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+        line += text;
+    }
     line += "\r\n";
     return line;
+}
+
+QString setupTextProblem(QStringView text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("it is empty, and the file does not keep an empty value");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0))
+            return QStringLiteral("it contains a TAB, a line break or another control character, "
+                                  "which the file cannot hold inside a value");
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() <= 0xFF) continue;
+        // A character beyond the first 65536 is two halves; it is named whole.
+        const qsizetype n =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        return QStringLiteral("the file holds 8-bit text (Latin-1), which has no \"%1\"")
+            .arg(text.sliced(i, n).toString());
+    }
+    if (text.front() == u' ' || text.back() == u' ')
+        return QStringLiteral("it begins or ends with a blank, which the file does not keep");
+    return {};
 }
 
 SetupLines splitSetupLines(QByteArrayView bytes)
@@ -169,6 +197,18 @@ std::optional<std::int64_t> setupWholePart(QStringView value, std::int64_t lo, s
     const double r = std::floor(*v);
     if (r < static_cast<double>(lo) || r > static_cast<double>(hi)) return std::nullopt;
     return static_cast<std::int64_t>(r);
+}
+
+std::optional<std::uint32_t> setupColor(QStringView value)
+{
+    const auto v = setupInteger<std::int32_t>(value);
+    if (!v) return std::nullopt;
+    return static_cast<std::uint32_t>(*v);
+}
+
+std::int64_t colorNumber(std::uint32_t color)
+{
+    return static_cast<std::int32_t>(color); // modular since C++20: the same bits
 }
 
 std::optional<bool> setupCheckState(QStringView value)

@@ -84,9 +84,16 @@ using SetupValue = std::variant<std::int64_t, QString>;
 // takes its place for a negative one) and one blank after it: 40 -> " 40 ", -5 -> "-5 ".
 QByteArray formatNumber(std::int64_t value);
 
-// One line: the key, a TAB, the value, CR LF. Texts are written as they are, in Latin-1 (a
-// character outside it becomes '?').
+// One line: the key, a TAB, the value, CR LF. Texts are written in Latin-1 (a character
+// outside it becomes '?'); a TAB, CR or LF inside a text, which would split its value or its
+// line, is written as a blank.
 QByteArray setupLine(SetupKey key, const SetupValue& value);
+
+// Why the file cannot hold text as a value that reads back as the same text; empty when it
+// can. The file is 8-bit text (Latin-1) whose values end at a TAB or a line end, and the reader
+// trims blanks around a value and skips an empty one. The reason is plain words for a message
+// ("it is empty, ...").
+QString setupTextProblem(QStringView text);
 
 // One line as the reader takes it apart: the first two pieces between TABs, each trimmed of
 // blanks; further pieces are ignored.
@@ -130,6 +137,12 @@ template <typename Int> std::optional<Int> setupInteger(QStringView value)
 
 // The whole part of the number (rounded down), when it lies in lo..hi.
 std::optional<std::int64_t> setupWholePart(QStringView value, std::int64_t lo, std::int64_t hi);
+
+// A colour value: a 32-bit number, read as the other 32-bit keys are (signed, so -1 is
+// 0xFFFFFFFF and 2147483648 and above do not fit), kept with the same bits.
+std::optional<std::uint32_t> setupColor(QStringView value);
+// A colour value as the file writes it: the same 32 bits as a signed number (0xFFFFFFFF is -1).
+std::int64_t colorNumber(std::uint32_t color);
 
 // A check box's state: 0 or 1 after rounding.
 std::optional<bool> setupCheckState(QStringView value);

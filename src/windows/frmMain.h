@@ -25,6 +25,7 @@
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/Session.h"
 #include "measure/MeasurementPanel.h"
+#include "setup/RecentFolders.h"
 #include "setup/SetupFile.h"
 #include "state/InstrumentState.h"
 
@@ -405,6 +406,9 @@ private:
     void applyViewSetting(setup::SetupKey key);
     // The settings that follow the window's own controls, stored before a save.
     void storeViewSettings();
+    // Set-up dialogs open in the folder of the last set-up chosen, at first in the folder of the
+    // automatic file.
+    QString setupDialogFolder() const;
 
     // ---- construction: each group's builder (in the group's file) ----
     void buildMenus();
@@ -477,6 +481,8 @@ private:
     ComboDeviceList m_deviceList;
     DeviceConnection m_connection;
     Screen m_screen;
+    // The folders the snapshot, export and set-up dialogs last used.
+    setup::RecentFolders m_recentFolders;
     bool m_runTimer = true;
     // The marker heights (volts) that ofsetch1 and ofsetch2 show, NaN before the first draw.
     std::array<double, 2> m_markerVolts{std::nan(""), std::nan("")};

@@ -34,10 +34,13 @@ void frmMain::ExportData_Click()
             if (r.visible)
                 data.results.push_back({r.lblMeas, r.txtMeasCH1.trimmed(), r.txtMeasCH2.trimmed()});
 
-    const QString proposed = QDir(st.snapshotpath).filePath(exportFileName(data.when));
+    // In the folder of the last export, at first in the snapshot folder.
+    const QString folder = m_recentFolders.folder(setup::FileKind::Data, st.snapshotpath);
+    const QString proposed = QDir(folder).filePath(exportFileName(data.when));
     const QString file = m_host.saveFileName(QStringLiteral("Export Data"), proposed,
                                              QStringLiteral("CSV files (*.csv);;All Files (*)"));
     if (file.isEmpty()) return; // cancelled
+    m_recentFolders.remember(setup::FileKind::Data, file);
     const QString error = writeWholeFile(file, waveformCsv(data));
     if (!error.isEmpty())
         m_host.messageBox(QStringLiteral("The waveforms were not saved to ") +

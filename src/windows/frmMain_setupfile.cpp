@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTabBar>
 
@@ -117,16 +119,39 @@ void frmMain::setConfigVal(const QString& key, const QString& value)
     m_panel.setConfigVal(key, value);
 }
 
+QString frmMain::setupDialogFolder() const
+{
+    return m_recentFolders.folder(setup::FileKind::Setup,
+                                  QFileInfo(st.autoSetupFile).absolutePath());
+}
+
 void frmMain::loadconfig_Click()
 {
-    const QString file = m_host.openFileName(QStringLiteral("Open File"), QString(), kSetupFilter);
-    if (!file.isEmpty()) loadSetupFile(file);
+    // A name that does not exist is accepted: loading it creates the file.
+    const QString file =
+        m_host.openOrNewFileName(QStringLiteral("Open File"), setupDialogFolder(), kSetupFilter);
+    if (file.isEmpty()) return;
+    m_recentFolders.remember(setup::FileKind::Setup, file);
+    loadSetupFile(file);
 }
 
 void frmMain::saveconfig_Click()
 {
-    const QString file = m_host.saveFileName(QStringLiteral("Save File"), QString(), kSetupFilter);
+    QString file =
+        m_host.saveFileName(QStringLiteral("Save File"), setupDialogFolder(), kSetupFilter);
     if (file.isEmpty()) return;
+    m_recentFolders.remember(setup::FileKind::Setup, file);
+    if (QFileInfo(file).suffix().isEmpty()) {
+        if (file.endsWith(QLatin1Char('.'))) file.chop(1);
+        file += QStringLiteral(".TXT");
+        // The dialog asked about replacing the name as typed, not this one.
+        if (QFileInfo::exists(file) &&
+            m_host.messageBox(QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                  .arg(QDir::toNativeSeparators(file)),
+                              QStringLiteral("Save File"), MsgButtons::YesNo,
+                              MsgIcon::Question) != MsgResult::Yes)
+            return;
+    }
     m_panel.saveSetup(file);
 }
 

@@ -7,6 +7,7 @@
 #include "host/Host.h"
 #include "windows/ControlFactory.h"
 
+#include <QDir>
 #include <QPushButton>
 
 namespace kamre {
@@ -32,10 +33,13 @@ void frmMain::Command1_Click()
         st.snapshotpath = withTrailingSeparator(st.snapshotpath);
         file = st.snapshotpath + name;
     } else {
-        file =
-            m_host.saveFileName(QStringLiteral("Save Snapshot"), name,
-                                QStringLiteral("Bitmap (*.bmp);;PNG image (*.png);;All Files (*)"));
+        // In the folder of the last picture chosen, at first in the snapshot folder.
+        const QString folder = m_recentFolders.folder(setup::FileKind::Picture, st.snapshotpath);
+        file = m_host.saveFileName(
+            QStringLiteral("Save Snapshot"), QDir(folder).filePath(name),
+            QStringLiteral("Bitmap (*.BMP);;PNG image (*.png);;All Files (*.*)"));
         if (file.isEmpty()) return; // cancelled: nothing saved, nothing shown
+        m_recentFolders.remember(setup::FileKind::Picture, file);
     }
     // The folder's names end in ".bmp"; a name chosen in the dialog says its format.
     const QString error = saveImage(Picture2, file, imageFormatOf(file));

@@ -5,6 +5,7 @@
 #include "display/ColorValue.h"
 #include "frontpanel/Session.h"
 #include "host/Host.h"
+#include "setup/SetupFile.h"
 #include "state/InstrumentState.h"
 #include "windows/ControlFactory.h"
 #include "windows/UserAction.h"
@@ -289,8 +290,23 @@ void frmSettings::Command1_Click()
 {
     const QString folder = m_session.host().browseFolder(QStringLiteral("Select a Folder"), {});
     if (folder.isEmpty()) return;
-    m_model.setSnapshotPath(QDir::toNativeSeparators(folder));
+    const QString path = QDir::toNativeSeparators(folder);
+    if (const QString why = setup::setupTextProblem(path); !why.isEmpty()) {
+        refuseFolder(path, why);
+        return;
+    }
+    m_model.setSnapshotPath(path);
     showModel();
+}
+
+void frmSettings::refuseFolder(const QString& folder, const QString& reason)
+{
+    TabStrip1->setCurrentIndex(0); // the Snapshot page
+    m_session.host().messageBox(tr("The snapshot folder \"%1\" cannot be kept in the set-up file: "
+                                   "%2. Please choose another folder.")
+                                    .arg(folder, reason),
+                                windowTitle(), MsgButtons::Ok, MsgIcon::Warning);
+    if (txtSnapshotpath->isEnabled()) txtSnapshotpath->setFocus();
 }
 
 void frmSettings::chkSnapshotDialog_Click()
@@ -331,7 +347,10 @@ void frmSettings::cmdSetDefault_Click()
 
 void frmSettings::cmdOK_Click()
 {
-    m_model.accept();
+    if (!m_model.accept()) {
+        refuseFolder(m_model.snapshotPath(), m_model.snapshotPathProblem());
+        return;
+    }
     done(Accepted);
 }
 

@@ -87,6 +87,8 @@ private:
     QWidget* buildColorsPage();
     // Writes the model into the controls without running their handlers.
     void showModel();
+    // Tells why the snapshot folder cannot be kept, on the Snapshot page with the box focused.
+    void refuseFolder(const QString& folder, const QString& reason);
 
     Session& m_session;
     SettingsModel m_model;

@@ -264,6 +264,40 @@ TEST_F(SettingsModelTest, OkWritesTheSnapshotAndPersistenceSettings)
     EXPECT_EQ(s.snapshotinvert, 0);
 }
 
+// A folder entered that the set-up file cannot hold: OK changes nothing (neither the folder nor
+// the other settings) and the dialog can say why; once the folder is fixed, OK goes through.
+TEST_F(SettingsModelTest, OkRefusesAFolderTheSetupFileCannotHold)
+{
+    s.snapshotpath = QString::fromUtf8("/home/\u0414\u0438\u043c\u0430"); // left by an earlier run
+    for (const QString& bad :
+         {QString::fromUtf8("/home/\u0414\u0438\u043c\u0430/shots"), QStringLiteral("/tmp/a\nb"),
+          QStringLiteral("/tmp/a\tb"), QStringLiteral(" /tmp"), QString()}) {
+        m.load();
+        m.setSnapshotPath(bad);
+        m.setPersist(7);
+        m.setInvert(true);
+        m.setAllDefault();
+        applied.clear();
+        EXPECT_FALSE(m.snapshotPathProblem().isEmpty()) << bad.toStdString();
+        EXPECT_FALSE(m.accept()) << bad.toStdString();
+        EXPECT_EQ(s.snapshotpath, QString::fromUtf8("/home/\u0414\u0438\u043c\u0430"));
+        EXPECT_EQ(s.persisttime, 3);
+        EXPECT_EQ(s.snapshotinvert, 0);
+        EXPECT_TRUE(applied.empty());
+    }
+    // The folder of the opening is not the user's entry: OK keeps it.
+    m.load();
+    m.setPersist(5);
+    EXPECT_EQ(m.snapshotPathProblem(), QString());
+    EXPECT_TRUE(m.accept());
+    EXPECT_EQ(s.persisttime, 5);
+
+    m.load();
+    m.setSnapshotPath(QString::fromUtf8("/srv/M\u00e4rz"));
+    EXPECT_TRUE(m.accept());
+    EXPECT_EQ(s.snapshotpath, QString::fromUtf8("/srv/M\u00e4rz"));
+}
+
 TEST_F(SettingsModelTest, SetColDefaultAppliesTheDefaultsWithoutOpening)
 {
     applyColorSet(s, {1, 2, 3, 4, 5, 6, 7});

@@ -74,6 +74,63 @@ TEST(SetupWriting, LinesAreKeyTabValueCrLfInLatin1)
     EXPECT_EQ(setupLine(SetupKey::TabStrip2, QString::fromUtf8("\u20ac")), "TabStrip2\t?\r\n");
 }
 
+// A TAB, CR or LF inside a text would split its value or its line: each is written as a blank,
+// and the line reads back as one line of its own key.
+TEST(SetupWriting, SeparatorsInsideATextAreWrittenAsBlanks)
+{
+    const std::pair<QString, QByteArray> cases[] = {
+        {QStringLiteral("12\t34"), "horpos\t12 34\r\n"},
+        {QStringLiteral("12\r\n34"), "horpos\t12  34\r\n"},
+        {QStringLiteral("\n12\r"), "horpos\t 12 \r\n"},
+        {QStringLiteral("\t\t"), "horpos\t  \r\n"},
+    };
+    for (const auto& [text, line] : cases) {
+        EXPECT_EQ(setupLine(SetupKey::horpos, text), line) << text.toStdString();
+        const SetupLines back = splitSetupLines(setupLine(SetupKey::horpos, text) +
+                                                setupLine(SetupKey::hyst1, std::int64_t{4}));
+        EXPECT_EQ(back.badLine, 0) << text.toStdString();
+        ASSERT_EQ(back.lines.size(), 2u) << text.toStdString();
+        EXPECT_EQ(back.lines[0].key, "horpos");
+        EXPECT_EQ(back.lines[1].key, "hyst1");
+        EXPECT_EQ(back.lines[1].value, "4");
+    }
+}
+
+// What the file can hold: a text it reads back unchanged. Everything else is refused with a
+// reason that names the fault.
+TEST(SetupWriting, TextsTheFileCannotHoldAreNamed)
+{
+    for (const QString& held :
+         {QString::fromUtf8("/tmp/Bilder M\u00e4rz"), QStringLiteral("C:\\Shots\\"),
+          QStringLiteral("a b"), QString::fromUtf8("/srv/\u00ff\u00a0x")}) {
+        EXPECT_EQ(setupTextProblem(held), QString()) << held.toStdString();
+        const SetupLines back = splitSetupLines(setupLine(SetupKey::snapshotpath, held));
+        ASSERT_EQ(back.lines.size(), 1u);
+        EXPECT_EQ(back.lines[0].value, held);
+    }
+    const struct {
+        QString text;
+        const char* says;
+    } refused[] = {
+        {QString(), "empty"},
+        {QStringLiteral("/tmp/a\tb"), "TAB"},
+        {QStringLiteral("/tmp/a\nb"), "line break"},
+        {QStringLiteral("/tmp/a\rb"), "line break"},
+        {QStringLiteral("/tmp/\x01"), "control character"},
+        {QString::fromUtf8("/tmp/\u0085"), "control character"},
+        {QString::fromUtf8("/home/\u0414\u043c\u0438"), "Latin-1), which has no \"\u0414\""},
+        {QString::fromUtf8("/tmp/\u20ac"), "which has no \"\u20ac\""},
+        {QString::fromUtf8("/tmp/\U0001F600/x"), "which has no \"\U0001F600\""},
+        {QStringLiteral(" /tmp"), "blank"},
+        {QStringLiteral("/tmp/ "), "blank"},
+    };
+    for (const auto& c : refused) {
+        const QString why = setupTextProblem(c.text);
+        EXPECT_TRUE(why.contains(QString::fromUtf8(c.says)))
+            << c.text.toStdString() << ": " << why.toStdString();
+    }
+}
+
 struct SplitCase {
     const char* name;
     QByteArray bytes;
@@ -148,6 +205,41 @@ TEST(SetupConversion, RoundedHalfToEvenAndOutOfRangeGivesNothing)
     EXPECT_EQ(setupWhole(QStringLiteral("20.5"), 0, 20), 20);
     EXPECT_EQ(setupWhole(QStringLiteral("21"), 0, 20), std::nullopt);
     EXPECT_EQ(setupWhole(QStringLiteral("-0.5"), 0, 20), 0);
+}
+
+// Colours are 32-bit values like the other 32-bit keys: signed in the file, the same bits in
+// the setting.
+TEST(SetupConversion, ColoursAreSigned32BitNumbers)
+{
+    using C = std::optional<std::uint32_t>;
+    const std::pair<const char*, C> cases[] = {
+        {"-1", 0xFFFFFFFFu},
+        {"0", 0u},
+        {"16777215", 16777215u},
+        {"2147483647", 0x7FFFFFFFu},
+        {"-2147483648", 0x80000000u},
+        {"2147483648", C{}},
+        {"4294967295", C{}},
+        {"-2147483649", C{}},
+        {"2.5", 2u},
+        {"-0.5", 0u},
+        {"x", C{}},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(setupColor(QString::fromLatin1(text)), value) << text;
+        // The same as any other 32-bit key.
+        const auto asInt32 = setupInteger<std::int32_t>(QString::fromLatin1(text));
+        EXPECT_EQ(value.has_value(), asInt32.has_value()) << text;
+    }
+    const std::pair<std::uint32_t, std::int64_t> written[] = {
+        {0u, 0},           {65535u, 65535}, {0x7FFFFFFFu, 2147483647}, {0x80000000u, -2147483648LL},
+        {0xFFFFFFFFu, -1},
+    };
+    for (const auto& [color, number] : written) {
+        EXPECT_EQ(colorNumber(color), number) << color;
+        const QByteArray text = formatNumber(colorNumber(color)).trimmed();
+        EXPECT_EQ(setupColor(QString::fromLatin1(text)), color) << color;
+    }
 }
 
 TEST(SetupConversion, WholePartRoundsDown)

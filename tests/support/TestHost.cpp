@@ -83,6 +83,12 @@ QString TestHost::openFileName(const QString& caption, const QString& dir, const
     return nextFileName(DialogKind::Open, caption, dir, filter);
 }
 
+QString TestHost::openOrNewFileName(const QString& caption, const QString& dir,
+                                    const QString& filter)
+{
+    return nextFileName(DialogKind::OpenOrNew, caption, dir, filter);
+}
+
 QString TestHost::saveFileName(const QString& caption, const QString& dir, const QString& filter)
 {
     return nextFileName(DialogKind::Save, caption, dir, filter);

@@ -25,7 +25,8 @@ struct ShownMessage {
     MsgIcon icon;
 };
 
-enum class DialogKind { Open, Save, Folder };
+// Open: an existing file; OpenOrNew: an existing file or a new name.
+enum class DialogKind { Open, OpenOrNew, Save, Folder };
 
 // A file or folder dialog as it was asked for.
 struct ShownDialog {
@@ -53,6 +54,8 @@ public:
                          MsgIcon icon) override;
     QString openFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;
+    QString openOrNewFileName(const QString& caption, const QString& dir,
+                              const QString& filter) override;
     QString saveFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString browseFolder(const QString& caption, const QString& dir) override;

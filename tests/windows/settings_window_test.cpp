@@ -340,6 +340,66 @@ TEST_F(SettingsWindow, TheFolderBrowserFillsThePathAndCancellingKeepsIt)
     EXPECT_EQ(st->snapshotpath, QDir::toNativeSeparators("/data/shots"));
 }
 
+// A folder the set-up file cannot hold is refused where it is entered, typed (at OK) or chosen
+// in the browser, with a message that says why; the dialog stays open and nothing changes.
+TEST_F(SettingsWindow, AFolderTheSetupFileCannotHoldIsRefused)
+{
+    const struct {
+        const char* name;
+        QString folder;
+        bool browsed;
+        const char* why;
+    } cases[] = {
+        {"typed, outside Latin-1", QString::fromUtf8("/home/\u0414\u0438\u043c\u0430"), false,
+         "\u0414"},
+        {"typed, with a TAB", QStringLiteral("/tmp/a\tb"), false, "TAB"},
+        {"browsed, with a line break", QStringLiteral("/tmp/a\nb"), true, "line break"},
+        {"browsed, outside Latin-1", QString::fromUtf8("/srv/\u20ac"), true, "\u20ac"},
+    };
+    const QString start = st->snapshotpath;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clearMessages();
+        frmSettings* d = open();
+        d->TabStrip1->setCurrentIndex(1);
+        d->persist->setValue(7);
+        if (c.browsed) {
+            host.queueFileName(c.folder);
+            d->Command1->click();
+            EXPECT_EQ(d->txtSnapshotpath->text(), start);
+        } else {
+            d->txtSnapshotpath->setText(c.folder);
+        }
+        d->cmdOK->click();
+        ASSERT_EQ(host.messages().size(), 1u) << host.messageTexts().join("|").toStdString();
+        const test::ShownMessage& m = host.messages()[0];
+        EXPECT_TRUE(m.text.startsWith("The snapshot folder \"" +
+                                      QDir::toNativeSeparators(c.folder) +
+                                      "\" cannot be kept in the set-up file: "))
+            << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.why))) << m.text.toStdString();
+        EXPECT_EQ(m.icon, MsgIcon::Warning);
+        EXPECT_EQ(d->pages->currentWidget(), d->frmSnapshot);
+        EXPECT_EQ(st->snapshotpath, start);
+        if (c.browsed) {
+            // The refused folder never reached the box: OK went through.
+            EXPECT_FALSE(d->isVisible());
+            EXPECT_EQ(st->persisttime, 7);
+        } else {
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(st->persisttime, 3);
+            d->txtSnapshotpath->setText("/data/shots");
+            d->cmdOK->click();
+            EXPECT_FALSE(d->isVisible());
+            EXPECT_EQ(st->snapshotpath, "/data/shots");
+            EXPECT_EQ(st->persisttime, 7);
+            EXPECT_EQ(host.messages().size(), 1u);
+        }
+        st->snapshotpath = start;
+        st->persisttime = 3;
+    }
+}
+
 // The close box: colours already shown by Autoupdate stay, the rest keeps its old values; the
 // next opening starts afresh from what is now set.
 TEST_F(SettingsWindow, TheCloseBoxAppliesAndRestoresNothing)

@@ -309,10 +309,14 @@ TEST_F(SetupFiles, MenuDialogsAndShortcuts)
     w->mnuSaveSetup->trigger();
     ASSERT_EQ(host.dialogs().size(), 2u);
     EXPECT_EQ(host.dialogs()[0].caption, "Open File");
-    EXPECT_EQ(host.dialogs()[0].kind, test::DialogKind::Open);
+    // Loading a name that does not exist creates it: the dialog must accept a new name.
+    EXPECT_EQ(host.dialogs()[0].kind, test::DialogKind::OpenOrNew);
     EXPECT_EQ(host.dialogs()[1].caption, "Save File");
     EXPECT_EQ(host.dialogs()[1].kind, test::DialogKind::Save);
-    for (const auto& d : host.dialogs()) EXPECT_EQ(d.filter, "Text files (*.TXT);;All Files (*.*)");
+    for (const auto& d : host.dialogs()) {
+        EXPECT_EQ(d.filter, "Text files (*.TXT);;All Files (*.*)");
+        EXPECT_EQ(d.dir, appData.filePath("orlix")); // the folder of the automatic file
+    }
     EXPECT_TRUE(host.messages().empty());
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{});
     EXPECT_EQ(w->mnuLoadSetup->shortcut(), QKeySequence("Ctrl+L"));
@@ -374,7 +378,7 @@ TEST_F(SetupFiles, UnknownKeysEmptyValuesAndRejectedValuesAreSkipped)
                                      {"horpos", ""},
                                      {"seltimediv", " 21 "}, // there are 21 entries, 0..20
                                      {"ch1vdiv", "abc"},
-                                     {"colorch1", "-1 "},
+                                     {"colorch1", " 4294967295 "}, // beyond 32 bits signed
                                      {"intcr1vpos", " 40000 "},
                                      {"TabStrip2", "NOPE"},
                                      {"TabStrip3", " 4 "},
@@ -392,6 +396,110 @@ TEST_F(SetupFiles, UnknownKeysEmptyValuesAndRejectedValuesAreSkipped)
     expected.replace("persisttime\t 3 \r\n", "persisttime\t 0 \r\n");
     ASSERT_TRUE(w->saveconfigsmon(userFile("after.TXT")).written);
     EXPECT_EQ(fileBytes(userFile("after.TXT")), expected);
+}
+
+// Colours are read as the other 32-bit keys: -1 and the least 32-bit number are taken, 2^31
+// and above leave the colour as it was; what was read is written back the same way.
+TEST_F(SetupFiles, ColoursAreReadAndWrittenAsSigned32BitNumbers)
+{
+    startUp();
+    putFile(userFile("c.TXT"), fileOf({
+                                   {"colorch1", "-1 "},
+                                   {"colorch2", " 2147483648 "},
+                                   {"colorbgnd", "-2147483648 "},
+                                   {"colorcursor", " 2147483647 "},
+                                   {"colorgrid", " 3000000000 "},
+                                   {"colorannos", "-16777216 "},
+                               }));
+    loadThroughMenu(userFile("c.TXT"));
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(st->colorch1, 0xFFFFFFFFu);
+    EXPECT_EQ(st->colorch2, 16768128u); // unchanged
+    EXPECT_EQ(st->colorbgnd, 0x80000000u);
+    EXPECT_EQ(st->colorcursor, 0x7FFFFFFFu);
+    EXPECT_EQ(st->colorgrid, 6052956u); // unchanged
+    EXPECT_EQ(st->colorannos, 0xFF000000u);
+    // As snapshotdialog, a 32-bit key of another kind, takes the same numbers.
+    for (const char* text : {"-1 ", " 2147483648 "}) {
+        putFile(userFile("d.TXT"), fileOf({{"snapshotdialog", text}, {"colorch2", text}}));
+        st->snapshotdialog = 5;
+        st->colorch2 = 5;
+        loadThroughMenu(userFile("d.TXT"));
+        EXPECT_EQ(st->snapshotdialog != 5, st->colorch2 != 5) << text;
+    }
+    st->colorch2 = 16768128u;
+    st->snapshotdialog = 0;
+
+    ASSERT_TRUE(w->saveconfigsmon(userFile("after.TXT")).written);
+    QByteArray expected = kStartFile;
+    expected.replace("colorch1\t 65535 \r\n", "colorch1\t-1 \r\n");
+    expected.replace("colorbgnd\t 0 \r\n", "colorbgnd\t-2147483648 \r\n");
+    expected.replace("colorcursor\t 16777215 \r\n", "colorcursor\t 2147483647 \r\n");
+    expected.replace("colorannos\t 8421631 \r\n", "colorannos\t-16777216 \r\n");
+    EXPECT_EQ(fileBytes(userFile("after.TXT")), expected);
+}
+
+// A TAB or a line break in a delay box's text cannot split its line: the file keeps its lines
+// and reads back whole.
+TEST_F(SetupFiles, SeparatorsTypedIntoADelayBoxDoNotSplitTheLine)
+{
+    startUp();
+    w->psofsetch1->setText("12\t34");
+    w->psofsetch2->setText("5\r\n6");
+    const QString saved = userFile("tab.TXT");
+    saveThroughMenu(saved);
+    QByteArray expected = kStartFile;
+    expected.replace("horpos\t0\r\n", "horpos\t12 34\r\n");
+    expected.replace("horpos2\t0\r\n", "horpos2\t5  6\r\n");
+    EXPECT_EQ(fileBytes(saved), expected);
+
+    freshWindow();
+    st->persisttime = 7;
+    st->colorgrid = 1;
+    loadThroughMenu(saved);
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(w->psofsetch1->text(), "12 34");
+    EXPECT_EQ(w->psofsetch2->text(), "5  6");
+    // The lines after the delays were read.
+    EXPECT_EQ(st->persisttime, 3);
+    EXPECT_EQ(st->colorgrid, 6052956u);
+}
+
+// The set-up dialogs open where the last set-up was loaded or saved; a name saved without an
+// extension gets ".TXT", and replacing a file of that name is asked first.
+TEST_F(SetupFiles, SetupDialogsFollowTheLastFolderAndSaveAddsTxt)
+{
+    startUp();
+    const QString a = userFile("a"), b = userFile("b");
+    ASSERT_TRUE(QDir().mkpath(a) && QDir().mkpath(b));
+    loadThroughMenu(a + "/new.TXT"); // created
+    saveThroughMenu(b + "/plain");
+    saveThroughMenu(b + "/dotted.");
+    saveThroughMenu(b + "/other.cfg");
+    host.clearMessages();
+    w->mnuLoadSetup->trigger(); // cancelled: the folder stays
+    ASSERT_EQ(host.dialogs().size(), 5u);
+    const QStringList dirs = {host.dialogs()[0].dir, host.dialogs()[1].dir, host.dialogs()[2].dir,
+                              host.dialogs()[4].dir};
+    EXPECT_EQ(dirs, (QStringList{appData.filePath("orlix"), a, b, b}));
+    EXPECT_EQ(QDir(b).entryList(QDir::Files),
+              (QStringList{"dotted.TXT", "other.cfg", "plain.TXT"}));
+    EXPECT_EQ(fileBytes(b + "/plain.TXT"), kStartFile);
+
+    // "plain" again: plain.TXT exists, and the dialog only asked about "plain".
+    putFile(b + "/plain.TXT", "mine");
+    host.queueAnswer(MsgResult::No);
+    saveThroughMenu(b + "/plain");
+    ASSERT_EQ(host.messages().size(), 1u);
+    EXPECT_EQ(host.messages()[0].text, QDir::toNativeSeparators(b + "/plain.TXT") +
+                                           " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(host.messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(fileBytes(b + "/plain.TXT"), "mine");
+    host.queueAnswer(MsgResult::Yes);
+    saveThroughMenu(b + "/plain");
+    EXPECT_EQ(host.messages().size(), 2u);
+    EXPECT_EQ(fileBytes(b + "/plain.TXT"), kStartFile);
+    EXPECT_FALSE(QFileInfo::exists(b + "/plain"));
 }
 
 TEST_F(SetupFiles, LoadingANameThatDoesNotExistCreatesIt)

@@ -3,6 +3,7 @@
 // request, and the messages of success and failure.
 #include "MainWindowFixture.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -153,8 +154,9 @@ TEST_F(Snapshot, TheSaveDialogWritesTheChosenFileWithoutAMessage)
     const auto& asked = host.dialogs()[0];
     EXPECT_EQ(asked.kind, DialogKind::Save);
     EXPECT_EQ(asked.caption, "Save Snapshot");
-    EXPECT_EQ(asked.dir, kName); // the proposed name
-    EXPECT_TRUE(asked.filter.startsWith("Bitmap (*.bmp)")) << asked.filter.toStdString();
+    // The proposed name in the snapshot folder, the first time.
+    EXPECT_EQ(asked.dir, "/nonexistent-kamre-program/" + kName);
+    EXPECT_EQ(asked.filter, "Bitmap (*.BMP);;PNG image (*.png);;All Files (*.*)");
     EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
     EXPECT_EQ(st->snapshotpath, "/nonexistent-kamre-program"); // the folder is not used
     const QImage saved = readBack(chosen);
@@ -180,7 +182,8 @@ TEST_F(Snapshot, TheSaveDialogWritesPngForANameEndingInPng)
         const QString chosen = inDir(QString::fromLatin1(c.name));
         host.queueFileName(chosen);
         w->Command1->click();
-        EXPECT_EQ(host.dialogs().back().filter, "Bitmap (*.bmp);;PNG image (*.png);;All Files (*)");
+        EXPECT_EQ(host.dialogs().back().filter,
+                  "Bitmap (*.BMP);;PNG image (*.png);;All Files (*.*)");
         EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
         QImageReader reader(chosen);
         reader.setDecideFormatFromContent(true);
@@ -201,6 +204,40 @@ TEST_F(Snapshot, APngThatCannotBeWrittenIsReported)
     EXPECT_TRUE(host.messages()[0].text.startsWith("Snapshot wasn't saved!\nError: "));
     EXPECT_EQ(host.messages()[0].icon, MsgIcon::Critical);
     EXPECT_FALSE(QFileInfo::exists("/nonexistent-kamre-program"));
+}
+
+// Each save dialog opens in the folder last chosen for its kind of file: pictures and exported
+// data apart, both at first in the snapshot folder; a cancelled dialog changes nothing.
+TEST_F(Snapshot, EachKindOfFileOpensWhereItWasLastSaved)
+{
+    st->snapshotdialog = 1;
+    st->snapshotpath = inDir("shots");
+    const QString pictures = inDir("pictures"), data = inDir("data");
+    ASSERT_TRUE(QDir().mkpath(pictures) && QDir().mkpath(data));
+    const QString csv = QStringLiteral("261218_100507.csv");
+
+    const auto snapshot = [&](const QString& chosen) {
+        if (!chosen.isEmpty()) host.queueFileName(chosen);
+        w->Command1->click();
+        return host.dialogs().back().dir;
+    };
+    const auto exportData = [&](const QString& chosen) {
+        if (!chosen.isEmpty()) host.queueFileName(chosen);
+        w->mnuExportData->trigger();
+        return host.dialogs().back().dir;
+    };
+    EXPECT_EQ(snapshot(pictures + "/one.bmp"), inDir("shots/") + kName);
+    EXPECT_EQ(exportData(QString()), inDir("shots/") + csv); // not the pictures' folder
+    EXPECT_EQ(snapshot(QString()), pictures + "/" + kName);
+    EXPECT_EQ(exportData(data + "/one.csv"), inDir("shots/") + csv);
+    EXPECT_EQ(snapshot(pictures + "/two.png"), pictures + "/" + kName);
+    EXPECT_EQ(exportData(QString()), data + "/" + csv);
+    // Set-ups keep a folder of their own.
+    w->mnuSaveSetup->trigger();
+    EXPECT_EQ(host.dialogs().back().dir, appData.filePath("orlix"));
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(QDir(pictures).entryList(QDir::Files), (QStringList{"one.bmp", "two.png"}));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{"one.csv"});
 }
 
 TEST_F(Snapshot, CancellingTheSaveDialogWritesNothingAndShowsNothing)
