@@ -111,6 +111,7 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
     row->addLayout(screenColumn);
     row->addWidget(panel, 1);
     setCentralWidget(central);
+    focusByTabOnly(panel);
     hookRunStopKey(this);
     for (QGroupBox* group : panel->findChildren<QGroupBox*>()) hookRunStopKey(group);
 
