@@ -3,8 +3,15 @@
 // readable when both traces sit at the same height.
 #include "MainWindowFixture.h"
 
+#include "windows/frmSettings.h"
+
+#include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
+#include <QSlider>
+#include <QStackedWidget>
 #include <QTabBar>
 
 using namespace kamre;
@@ -16,6 +23,21 @@ class Layout : public MainWindowFixture {
 protected:
     // The window's pending relayouts, as the event loop would run them.
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); }
+
+    // The label beside slider that shows its value: in the same window, on the slider's row
+    // and to its right; null when there is none.
+    static const QLabel* valueBeside(const QSlider* slider)
+    {
+        const QWidget* top = slider->window();
+        const QRect s(slider->mapTo(top, QPoint(0, 0)), slider->size());
+        for (const QLabel* l : top->findChildren<QLabel*>()) {
+            const QRect r(l->mapTo(top, QPoint(0, 0)), l->size());
+            if (l->isVisibleTo(top) && r.left() >= s.right() && r.left() - s.right() < 40 &&
+                r.top() < s.bottom() && r.bottom() > s.top())
+                return l;
+        }
+        return nullptr;
+    }
 };
 
 TEST_F(Layout, SwitchingTheCursorsOnDoesNotWidenTheWindow)
@@ -34,6 +56,41 @@ TEST_F(Layout, SwitchingTheCursorsOnDoesNotWidenTheWindow)
             << "cursor tab " << tab << ": the last tab is cut";
     }
     EXPECT_EQ(w->TabStrip2->count(), 6);
+}
+
+// The hysteresis shows its number beside the slider, also when the slider takes the other
+// input's value on a change of the trigger source.
+TEST_F(Layout, TheHysteresisSliderShowsItsValueBesideIt)
+{
+    startUp();
+    settle();
+    const QLabel* value = valueBeside(w->shyst);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(), "0");
+    w->shyst->setValue(40);
+    EXPECT_EQ(value->text(), "40");
+    w->trigsource->setCurrentIndex(1); // TRIG2 keeps its own hysteresis, 0
+    ASSERT_EQ(w->shyst->value(), 0);
+    EXPECT_EQ(value->text(), "0");
+    w->trigsource->setCurrentIndex(0);
+    ASSERT_EQ(w->shyst->value(), 40);
+    EXPECT_EQ(value->text(), "40");
+}
+
+TEST_F(Layout, ThePersistenceTimeSliderShowsItsValueBesideIt)
+{
+    startUp();
+    w->mnuSettings->trigger();
+    frmSettings* d = w->settingsDialog();
+    ASSERT_NE(d, nullptr);
+    d->TabStrip1->setCurrentIndex(1);
+    ASSERT_EQ(d->pages->currentWidget(), d->frmDisplay);
+    settle();
+    const QLabel* value = valueBeside(d->persist);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(), QString::number(st->persisttime)); // as the dialog opened
+    d->persist->setValue(7);
+    EXPECT_EQ(value->text(), "7");
 }
 
 } // namespace
