@@ -440,6 +440,10 @@ private:
     void invertChannel(int channel);
     void markerDown(int channel, int Button, double Y);
     void markerMove(int channel, int Button, double Y);
+    // A channel marker's own top in the screen picture, whatever it is drawn with.
+    int markerTop(int channel) const;
+    // Draws CH2> beside CH1> while the two would overlap, so that both read whole.
+    void separateMarkers();
 
     // ---- time base ----
     void delayKeyPress(int channel, std::int16_t& KeyAscii);
@@ -475,6 +479,8 @@ private:
     int m_tickDepth = 0;
     // The marker heights (volts) that ofsetch1 and ofsetch2 show, NaN before the first draw.
     std::array<double, 2> m_markerVolts{std::nan(""), std::nan("")};
+    // Pixels CH2> is drawn away from its own top, so as not to cover CH1> (separateMarkers).
+    int m_ch2MarkerShift = 0;
     // Blocks of CH1 and of CH2 in a row that did not arrive whole (counted up to the number
     // that shows in the status).
     std::array<int, 2> m_blockFailures{};

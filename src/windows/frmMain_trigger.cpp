@@ -138,7 +138,7 @@ void frmMain::trigertext_MouseMove(int Button, int /*Shift*/, double /*X*/, doub
     const panel::TriggerSource source = panel::triggerSourceFromText(trigsource->currentText());
     const bool two = source == panel::TriggerSource::TRIG2;
     const panel::TrigMarkerDrag d = panel::trigMarkerDrag(
-        source, trigertext->y(), Y, markerGrab, st.screenTop, (two ? ch2text : ch1text)->y(),
+        source, trigertext->y(), Y, markerGrab, st.screenTop, markerTop(two ? 2 : 1),
         two ? st.pxPerCodeCH2 : st.pxPerCodeCH1, two ? st.inputFactorCH2 : st.inputFactorCH1,
         Slider1->Min(), Slider1->Max());
     if (d.level) {
