@@ -6,6 +6,7 @@
 #include "windows/frmSettings.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -56,6 +57,54 @@ TEST_F(Layout, SwitchingTheCursorsOnDoesNotWidenTheWindow)
             << "cursor tab " << tab << ": the last tab is cut";
     }
     EXPECT_EQ(w->TabStrip2->count(), 6);
+}
+
+// Every group of the panel lies whole inside the window, clear of the others, with each of its
+// controls inside its frame: with the cursors off and on, the measurement panel shown, and on
+// a slow time base (which takes the "Hor. Position" tab away).
+TEST_F(Layout, EveryGroupIsDrawnWholeWithItsBorder)
+{
+    startUp();
+    const QWidget* central = w->centralWidget();
+    const auto inCentral = [central](const QWidget* x) {
+        return QRect(x->mapTo(central, QPoint(0, 0)), x->size());
+    };
+    const auto check = [&](const char* when) {
+        settle();
+        const QList<QGroupBox*> groups = w->findChildren<QGroupBox*>();
+        ASSERT_EQ(groups.size(), 8) << when;
+        for (const QGroupBox* g : groups) {
+            const QRect r = inCentral(g);
+            const std::string name = g->objectName().toStdString();
+            EXPECT_TRUE(central->rect().contains(r))
+                << when << ": " << name << " leaves the window";
+            EXPECT_GE(r.height(), g->minimumSizeHint().height()) << when << ": " << name;
+            EXPECT_GE(r.width(), g->minimumSizeHint().width()) << when << ": " << name;
+            for (const QGroupBox* other : groups) {
+                if (other != g) {
+                    EXPECT_FALSE(r.intersects(inCentral(other)))
+                        << when << ": " << name << " and " << other->objectName().toStdString();
+                }
+            }
+            // The frame is one pixel inside the group's edges; the controls stay within it.
+            const QRect inside = g->rect().adjusted(1, 1, -1, -1);
+            for (const QWidget* c : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (c->isVisibleTo(g)) {
+                    EXPECT_TRUE(inside.contains(c->geometry()))
+                        << when << ": " << c->objectName().toStdString() << " in " << name;
+                }
+            }
+        }
+    };
+    check("at the start");
+    w->TabStrip3->setCurrentIndex(0);
+    check("with the voltage cursors");
+    w->Check1->setChecked(true);
+    ticks(3);
+    check("with the measurement panel");
+    w->seltimediv->setCurrentIndex(w->seltimediv->findText("5us/div"));
+    ASSERT_EQ(w->seltimediv->currentText(), "5us/div");
+    check("on a slow time base");
 }
 
 // The hysteresis shows its number beside the slider, also when the slider takes the other
