@@ -109,4 +109,12 @@ ChannelMarkerDrag channelMarkerDrag(double labelTop, double pointerY, std::int32
     return r;
 }
 
+std::int32_t ch2MarkerDrawnTop(std::int32_t ch1Top, std::int32_t ch2Top, std::int32_t height,
+                               bool ch1Shown)
+{
+    const bool overlap = ch1Shown && ch2Top < ch1Top + height && ch1Top < ch2Top + height;
+    if (!overlap) return ch2Top;
+    return ch1Top - height >= 0 ? ch1Top - height : ch1Top + height;
+}
+
 } // namespace kamre::panel

@@ -114,4 +114,11 @@ ChannelMarkerDrag channelMarkerDrag(double labelTop, double pointerY, std::int32
                                     std::int16_t screenTop, std::int32_t wheelMin,
                                     std::int32_t wheelMax);
 
+// Where the CH2 marker is drawn, as a label top in the screen picture: at its own top, unless
+// the CH1 marker is shown and the two labels (height pixels high) would share a row; then right
+// above the CH1 marker, or right below it where no room is left above the picture's top row 0,
+// so that both read whole. The marker's own top (its position) stays what it was.
+std::int32_t ch2MarkerDrawnTop(std::int32_t ch1Top, std::int32_t ch2Top, std::int32_t height,
+                               bool ch1Shown);
+
 } // namespace kamre::panel

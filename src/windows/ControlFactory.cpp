@@ -1,6 +1,8 @@
 // The window's control makers.
 #include "windows/ControlFactory.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -42,6 +44,17 @@ void setBuddy(QLabel* label, QWidget* w)
     label->setBuddy(w);
     if (qobject_cast<QComboBox*>(w) && !w->accessibleName().isEmpty())
         label->setAccessibleName(w->accessibleName());
+}
+
+void focusByTabOnly(QWidget* root)
+{
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        // A list's own pop-up is a window of its own and keeps its keys.
+        if (w->window() != root->window()) continue;
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
+            qobject_cast<QAbstractItemView*>(w))
+            w->setFocusPolicy(Qt::TabFocus);
+    }
 }
 
 QString indexed(const char* name, int i)

@@ -40,6 +40,12 @@ void setBuddy(QLabel* label, QWidget* w);
 QLabel* placed(QWidget* parent, const QString& name, const QString& text, int left, int top,
                int width, int height, const QString& tip = {});
 
+// Buttons, check boxes, option buttons and lists under root take the keyboard focus by Tab
+// only: a mouse click leaves the focus where it was, so that a Space after a click is still the
+// window's own key (RUN/STOP) rather than another press of the clicked control. Text boxes,
+// sliders and the wheel keep taking the focus from a click: they are used with the keyboard.
+void focusByTabOnly(QWidget* root);
+
 // The name of one of an array of controls: indexed("cald", 4) is "cald(4)".
 QString indexed(const char* name, int i);
 

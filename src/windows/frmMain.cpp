@@ -104,6 +104,7 @@ frmMain::frmMain(Session& session, QWidget* parent)
     row->addLayout(screenColumn);
     row->addWidget(panel, 1);
     setCentralWidget(central);
+    focusByTabOnly(panel);
     hookRunStopKey(this);
     for (QGroupBox* group : panel->findChildren<QGroupBox*>()) hookRunStopKey(group);
 

@@ -449,6 +449,10 @@ private:
     void invertChannel(int channel);
     void markerDown(int channel, int Button, double Y);
     void markerMove(int channel, int Button, double Y);
+    // A channel marker's own top in the screen picture, whatever it is drawn with.
+    int markerTop(int channel) const;
+    // Draws CH2> beside CH1> while the two would overlap, so that both read whole.
+    void separateMarkers();
 
     // ---- time base ----
     // The window's part of a time base the model set: captions, tabs, wheel, traces.
@@ -486,6 +490,8 @@ private:
     bool m_runTimer = true;
     // The marker heights (volts) that ofsetch1 and ofsetch2 show, NaN before the first draw.
     std::array<double, 2> m_markerVolts{std::nan(""), std::nan("")};
+    // Pixels CH2> is drawn away from its own top, so as not to cover CH1> (separateMarkers).
+    int m_ch2MarkerShift = 0;
 };
 
 } // namespace kamre

@@ -248,7 +248,7 @@ ScreenInputs frmMain::screenInputs() const
     in.currentPoint = currentPoint;
     in.showTrigLine = showTrigLine;
     in.ch1textPixelTop = ch1text->y();
-    in.ch2textPixelTop = ch2text->y();
+    in.ch2textPixelTop = markerTop(2);
     in.chTextWidth = ch1text->width();
     return in;
 }
@@ -274,6 +274,7 @@ void frmMain::draw(std::uint8_t mask)
         }
         moveIfChanged(ch1text, m.ch1textLeft, ch1text->y());
         moveIfChanged(ch2text, m.ch2textLeft, ch2text->y());
+        separateMarkers();
     }
     Picture1->showComposition(m_screen, st, r.changed);
 }

@@ -1,6 +1,7 @@
-// The Display group's "Snapshot" button: the screen picture, inverted on request, saved as a
-// bitmap file in the snapshot folder, or under a name chosen in the save dialog: a PNG file
-// when that name ends in ".png", a bitmap otherwise.
+// The Display group's "Snapshot" button: the screen picture as it is shown, with every caption,
+// marker and panel placed on it, inverted on request, and saved as a bitmap file in the snapshot
+// folder, or under a name chosen in the save dialog: a PNG file when that name ends in ".png", a
+// bitmap otherwise.
 #include "windows/frmMain.h"
 
 #include "display/Snapshot.h"
@@ -9,8 +10,24 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QRegion>
 
 namespace kamre {
+
+namespace {
+
+// The picture's area as the user sees it: the composition with the labels, markers and the
+// measurement panel that sit on it, each as it is painted on the screen (hidden ones left out).
+QImage shownPicture(QWidget* picture, int width, int height)
+{
+    QImage shown(width, height, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    picture->render(&shown, QPoint(), QRegion(0, 0, width, height),
+                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return shown;
+}
+
+} // namespace
 
 QPushButton* frmMain::buildSnapshotButton()
 {
@@ -25,7 +42,7 @@ void frmMain::Command1_Click()
 {
     draw(255);
     const QString name = snapshotFileName(m_host.now());
-    Picture2 = snapshotCanvas(Picture1->image(), picW, picH);
+    Picture2 = snapshotCanvas(shownPicture(Picture1, picW, picH), picW, picH);
     if (st.snapshotinvert == 1) invertColors(Picture2);
 
     QString file;

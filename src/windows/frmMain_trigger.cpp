@@ -5,6 +5,7 @@
 #include "panel/Trigger.h"
 #include "panel/Vertical.h"
 #include "widgets/ThumbWheel.h"
+#include "widgets/ValueSlider.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
 #include "windows/UserAction.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,8 +31,9 @@ QGroupBox* frmMain::buildTrigger()
                        tr("Input the trigger comes from"), tr("Trigger source"));
     trigeredge = combo(QStringLiteral("trigeredge"), {"Positive", "Negative"},
                        tr("Edge the trigger fires on"), tr("Trigger edge"));
-    shyst = named(new QSlider(Qt::Horizontal), QStringLiteral("shyst"),
-                  tr("Hysteresis of the trigger input"), tr("Trigger hysteresis"));
+    auto* hysteresis = new ValueSlider;
+    shyst = named(hysteresis, QStringLiteral("shyst"), tr("Hysteresis of the trigger input"),
+                  tr("Trigger hysteresis"));
     shyst->setRange(0, kHysteresisMax);
     trtout =
         textBox(QStringLiteral("trtout"), QStringLiteral("65000"),
@@ -44,7 +47,11 @@ QGroupBox* frmMain::buildTrigger()
     g->addWidget(buddy(tr("Edge"), trigeredge), 1, 0);
     g->addWidget(trigeredge, 1, 1);
     g->addWidget(buddy(tr("Hysteresis"), shyst), 2, 0);
-    g->addWidget(shyst, 2, 1);
+    auto* hystRow = new QHBoxLayout;
+    hystRow->addWidget(shyst, 1);
+    hystRow->addWidget(named(hysteresis->valueLabel(), QStringLiteral("shystValue"),
+                             tr("Hysteresis of the trigger input")));
+    g->addLayout(hystRow, 2, 1);
     g->addWidget(buddy(tr("Time-out"), trtout), 3, 0);
     g->addWidget(trtout, 3, 1);
     g->addWidget(
@@ -143,7 +150,7 @@ void frmMain::trigertext_MouseMove(int Button, int /*Shift*/, double /*X*/, doub
     const panel::TriggerSource source = panel::triggerSourceFromText(trigsource->currentText());
     const bool two = source == panel::TriggerSource::TRIG2;
     const panel::TrigMarkerDrag d = panel::trigMarkerDrag(
-        source, trigertext->y(), Y, markerGrab, st.screenTop, (two ? ch2text : ch1text)->y(),
+        source, trigertext->y(), Y, markerGrab, st.screenTop, markerTop(two ? 2 : 1),
         two ? st.pxPerCodeCH2 : st.pxPerCodeCH1, two ? st.inputFactorCH2 : st.inputFactorCH1,
         Slider1->Min(), Slider1->Max());
     if (d.level) {

@@ -188,6 +188,8 @@ void frmMain::showPosition(int channel, double markerTop)
 {
     QLabel* marker = channelControls(channel).marker;
     marker->move(marker->x(), toInt32Even(markerTop));
+    if (channel == 2) m_ch2MarkerShift = 0;
+    separateMarkers();
     if (channel == 1)
         refreshCH1(0);
     else
@@ -218,10 +220,25 @@ void frmMain::markerMove(int channel, int Button, double Y)
     if (Button != 1) return;
     QLabel* marker = channelControls(channel).marker;
     const panel::ChannelMarkerDrag d = panel::channelMarkerDrag(
-        marker->y(), Y, markerGrab, st.screenTop, Slider1->Min(), Slider1->Max());
+        markerTop(channel), Y, markerGrab, st.screenTop, Slider1->Min(), Slider1->Max());
     marker->move(marker->x(), toInt32Even(d.labelTop));
+    if (channel == 2) m_ch2MarkerShift = 0;
     Slider1->setValue(d.position);
     posupdate(channel);
+}
+
+int frmMain::markerTop(int channel) const
+{
+    return channel == 1 ? ch1text->y() : ch2text->y() - m_ch2MarkerShift;
+}
+
+void frmMain::separateMarkers()
+{
+    const int own = markerTop(2);
+    const int drawn =
+        panel::ch2MarkerDrawnTop(ch1text->y(), own, ch2text->height(), !ch1text->isHidden());
+    m_ch2MarkerShift = drawn - own;
+    if (ch2text->y() != drawn) ch2text->move(ch2text->x(), drawn);
 }
 
 void frmMain::ch1text_MouseDown(int Button, int /*Shift*/, double /*X*/, double Y)

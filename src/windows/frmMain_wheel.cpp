@@ -49,6 +49,20 @@ void applyTabEdits(QTabBar* strip, const panel::TabEdits& edits)
     }
 }
 
+// The width the strip needs for every position tab at once, as on a fast time base with cursors.
+int widthOfAllPositionTabs(const QTabBar* strip)
+{
+    QTabBar probe;
+    probe.setFont(strip->font());
+    probe.setExpanding(strip->expanding());
+    probe.setDrawBase(strip->drawBase());
+    probe.setElideMode(strip->elideMode());
+    using panel::TabKey;
+    for (TabKey k : {TabKey::CH1, TabKey::CH2, TabKey::TRIG, TabKey::HPOS, TabKey::C1, TabKey::C2})
+        probe.addTab(panel::positionTab(k).caption);
+    return probe.sizeHint().width();
+}
+
 } // namespace
 
 QGroupBox* frmMain::buildAdjust()
@@ -61,6 +75,9 @@ QGroupBox* frmMain::buildAdjust()
     TabStrip2->setDrawBase(false);
     TabStrip2->setUsesScrollButtons(false);
     TabStrip2->setElideMode(Qt::ElideNone);
+    // The strip is as wide as its largest tab set from the start, so that the window keeps its
+    // width when the cursors add their tabs.
+    TabStrip2->setMinimumWidth(widthOfAllPositionTabs(TabStrip2));
     // The panel's wheel as it was laid out: Max 32767, Value 0, ribs 12 pixels wide.
     PropertyStore stored;
     stored.set(ThumbWheel::keyMax, 32767);

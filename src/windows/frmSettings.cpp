@@ -7,6 +7,7 @@
 #include "host/Host.h"
 #include "setup/SetupFile.h"
 #include "state/InstrumentState.h"
+#include "widgets/ValueSlider.h"
 #include "windows/ControlFactory.h"
 #include "windows/UserAction.h"
 
@@ -147,7 +148,8 @@ QWidget* frmSettings::buildSnapshotPage()
 QWidget* frmSettings::buildDisplayPage()
 {
     auto* page = named(new QFrame, QStringLiteral("frmDisplay"));
-    persist = named(new QSlider(Qt::Horizontal), QStringLiteral("persist"),
+    auto* persistence = new ValueSlider;
+    persist = named(persistence, QStringLiteral("persist"),
                     tr("How many earlier sweeps Persistence shows fading"), tr("Persistence time"));
     persist->setRange(kPersistMin, kPersistMax);
     persist->setSingleStep(1);
@@ -156,7 +158,11 @@ QWidget* frmSettings::buildDisplayPage()
     persist->setTickInterval(1);
     auto* g = new QGridLayout(page);
     g->addWidget(buddy(QStringLiteral("Persistence Time:"), persist), 0, 0);
-    g->addWidget(persist, 0, 1);
+    auto* persistRow = new QHBoxLayout;
+    persistRow->addWidget(persist, 1);
+    persistRow->addWidget(named(persistence->valueLabel(), QStringLiteral("persistValue"),
+                                tr("Persistence time: how many earlier sweeps are shown")));
+    g->addLayout(persistRow, 0, 1);
     g->setRowStretch(1, 1);
 
     connect(persist, &QSlider::valueChanged, this, [this](int v) { m_model.setPersist(v); });

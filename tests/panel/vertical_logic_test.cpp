@@ -201,3 +201,27 @@ TEST(ChannelMarker, DragGivesLimitedPositions)
     EXPECT_EQ(markerGrab(5.5), 6);
     EXPECT_EQ(markerGrab(6.2), 6);
 }
+
+// CH2> moves aside only while it would cover part of a shown CH1>; its drawn top is worked out
+// by hand for 12-pixel labels.
+TEST(ChannelMarker, Ch2IsDrawnBesideCh1WhereTheyWouldOverlap)
+{
+    const struct {
+        int ch1Top, ch2Top;
+        bool ch1Shown;
+        int drawn;
+    } cases[] = {
+        {269, 269, true, 257},  // same height: right above CH1>
+        {269, 275, true, 257},  // half covered
+        {269, 263, true, 257},  // half covered from above
+        {269, 281, true, 281},  // touching below: both whole already
+        {269, 257, true, 257},  // touching above
+        {269, 269, false, 269}, // CH1 off: CH2> stays on its row
+        {13, 13, true, 1},      // the highest marker row still leaves room above
+        {5, 5, true, 17},       // no room above the picture: below CH1>
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ch1Top << " " << c.ch2Top << " " << c.ch1Shown);
+        EXPECT_EQ(ch2MarkerDrawnTop(c.ch1Top, c.ch2Top, 12, c.ch1Shown), c.drawn);
+    }
+}

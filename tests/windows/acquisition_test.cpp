@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +134,54 @@ TEST_F(Acquisition, SpacePressesRunAndStop)
     QTest::keyClick(w->persist, Qt::Key_Space); // a check box keeps its Space
     EXPECT_NE(w->persist->isChecked(), persist);
     EXPECT_EQ(st->scopeState, "startscope");
+}
+
+// A click on a panel button, check box or list leaves the keyboard focus where it was, so the
+// next Space is still RUN/STOP and does not press the clicked control again. Tab still reaches
+// the control, and there Space presses it.
+TEST_F(Acquisition, ClicksLeaveSpaceToRunAndStop)
+{
+    startUp();
+    tick(); // RUN
+    ASSERT_EQ(st->scopeState, "startscope");
+    const std::pair<const char*, QWidget*> clicked[] = {
+        {"persist", w->persist},                              // a check box
+        {"gridenable", w->gridenable}, {"trzero", w->trzero}, // a button
+        {"trigsource", w->trigsource},                        // a list: the click opens its entries
+        {"cmbMeas(0)", w->cmbMeas[0]},
+    };
+    for (const auto& [name, control] : clicked) {
+        w->Slider1->setFocus();
+        ASSERT_EQ(w->focusWidget(), w->Slider1);
+        const bool persistOn = w->persist->isChecked();
+        const bool gridOn = w->gridenable->isChecked();
+        QTest::mouseClick(control, Qt::LeftButton);
+        if (auto* list = qobject_cast<QComboBox*>(control)) list->hidePopup();
+        EXPECT_EQ(w->focusWidget(), w->Slider1) << name;
+        const bool wasRunning = st->acqRunning;
+        QTest::keyClick(w->focusWidget(), Qt::Key_Space);
+        EXPECT_NE(st->acqRunning, wasRunning) << name << ": Space did not press RUN/STOP";
+        if (control != w->persist) {
+            EXPECT_EQ(w->persist->isChecked(), persistOn) << name;
+        }
+        if (control != w->gridenable) {
+            EXPECT_EQ(w->gridenable->isChecked(), gridOn) << name;
+        }
+    }
+
+    // Tab from the wheel reaches the check box; Space there ticks it and leaves RUN/STOP alone.
+    w->Slider1->setFocus();
+    for (int i = 0; i < 100 && w->focusWidget() != w->persist; ++i)
+        QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(w->focusWidget(), w->persist);
+    const bool persistOn = w->persist->isChecked();
+    const bool running = st->acqRunning;
+    QTest::keyClick(w->persist, Qt::Key_Space);
+    EXPECT_NE(w->persist->isChecked(), persistOn);
+    EXPECT_EQ(st->acqRunning, running);
+    // The hysteresis slider leaves Space to RUN/STOP, as the wheel and the tab strips do.
+    QTest::keyClick(w->shyst, Qt::Key_Space);
+    EXPECT_NE(st->acqRunning, running);
 }
 
 TEST_F(Acquisition, ChangesLeadBackToAFullSetUp)

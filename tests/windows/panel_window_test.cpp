@@ -322,6 +322,45 @@ TEST_F(PanelWindow, DraggingAChannelMarkerMovesItsTraceWithinTheGraticule)
     EXPECT_EQ(w->ch1text->y(), 525);
 }
 
+// With both traces at the same height CH2> is drawn right above CH1>, so that both read whole;
+// it goes back to its own row once they part or CH1 is switched off. Its caption, its drag and
+// the trigger marker keep counting from its own row (top 269 at position 512).
+TEST_F(PanelWindow, BothChannelMarkersStayReadableAtTheSameHeight)
+{
+    const auto apart = [this] {
+        return !w->ch1text->geometry().intersects(w->ch2text->geometry());
+    };
+    w->draw(255);
+    EXPECT_EQ(w->ch1text->y(), 269);
+    EXPECT_EQ(w->ch2text->y(), 257);
+    EXPECT_TRUE(apart());
+    EXPECT_EQ(w->ofsetch2->text(), w->ofsetch1->text()); // both at 0 V
+    w->trigsource->setCurrentIndex(1);                   // TRIG2 at level 2048: on CH2's row
+    w->draw(255);
+    EXPECT_EQ(w->trigertext->y(), 269);
+
+    // Dragged 4 pixels up CH2> still shares rows with CH1>; 20 more and it has its own.
+    press(w->ch2text, 6);
+    drag(w->ch2text, 2); // 1024 - 2 * (265 + 7 - 20)
+    EXPECT_EQ(st->ch2textTop, 520);
+    EXPECT_EQ(w->ch2text->y(), 257);
+    EXPECT_TRUE(apart());
+    drag(w->ch2text, -14); // from its own top 265: 245
+    EXPECT_EQ(st->ch2textTop, 560);
+    EXPECT_EQ(w->ch2text->y(), 245);
+
+    // Back on CH1's row through the wheel; CH1 off and on again.
+    w->Slider1->setValue(512);
+    EXPECT_EQ(w->ch2text->y(), 257);
+    w->ch1enable->setChecked(false);
+    EXPECT_EQ(w->ch2text->y(), 269);
+    w->ch1enable->setChecked(true);
+    EXPECT_EQ(w->ch2text->y(), 257);
+    EXPECT_TRUE(apart());
+    EXPECT_EQ(st->ch2textTop, 512);
+    EXPECT_EQ(st->gndRowCH2, 256);
+}
+
 TEST_F(PanelWindow, StoppedPictureIsRedrawnInTheNewScale)
 {
     // CH1's default signal is a 1 Vpp sine about 0 V: its crest lies 500 mV above the 0 V row

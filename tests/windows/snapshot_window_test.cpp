@@ -1,14 +1,19 @@
-// The "Snapshot" button on the simulated instrument: the screen picture saved in the snapshot
-// folder or under the name chosen in the save dialog, read back as a bitmap, inverted on
-// request, and the messages of success and failure.
+// The "Snapshot" button on the simulated instrument: the screen picture as shown, its captions,
+// markers and measurement panel included, saved in the snapshot folder or under the name chosen in
+// the save dialog, read back as a bitmap, inverted on request, and the messages of success and
+// failure.
 #include "MainWindowFixture.h"
+#include "display/ColorValue.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -40,6 +45,20 @@ protected:
 
     // The file as a picture, or a null image.
     static QImage readBack(const QString& file) { return QImage(file, "BMP"); }
+
+    // The screen picture as the user sees it: the composition with every control placed on it.
+    QImage shown() const { return w->Picture1->grab(QRect(0, 0, 704, 576)).toImage(); }
+
+    // One control of the screen painted by itself on the screen's background.
+    QImage alone(QWidget* control) const
+    {
+        QImage image(control->size(), QImage::Format_RGB32);
+        image.fill(toQRgb(st->colorbgnd));
+        QWidget::RenderFlags flags = QWidget::DrawChildren;
+        if (control->autoFillBackground()) flags |= QWidget::DrawWindowBackground;
+        control->render(&image, QPoint(), QRegion(), flags);
+        return image;
+    }
 
     // Pixels of a and b that differ after transform is applied to b's colour (alpha ignored).
     template <typename F> static int differing(const QImage& a, const QImage& b, F transform)
@@ -85,8 +104,13 @@ TEST_F(Snapshot, SavedInTheFolderAsTheScreenShowsIt)
 
     const QImage saved = readBack(file);
     ASSERT_EQ(saved.size(), QSize(704, 576));
-    EXPECT_EQ(differing(saved, w->Picture1->image(), [](QRgb c) { return c; }), 0);
+    EXPECT_EQ(differing(saved, shown(), [](QRgb c) { return c; }), 0);
     EXPECT_EQ(differing(saved, w->Picture2, [](QRgb c) { return c; }), 0);
+    // The graticule area holds the composition itself (no control lies on it here).
+    const QRect graticule(30, 20, 641, 513);
+    EXPECT_EQ(differing(saved.copy(graticule), w->Picture1->image().copy(graticule),
+                        [](QRgb c) { return c; }),
+              0);
     // Both traces are on it, in their colours, and the graticule's border.
     EXPECT_GE(count(saved, qRgb(255, 255, 0)), 300);
     EXPECT_GE(count(saved, qRgb(128, 220, 255)), 300);
@@ -107,13 +131,57 @@ TEST_F(Snapshot, InvertedWhenAskedWhileTheScreenStaysAsItIs)
     EXPECT_EQ(st->snapshotpath, dir.path() + QDir::separator());
     const QImage saved = readBack(inDir(kName));
     ASSERT_EQ(saved.size(), QSize(704, 576));
-    EXPECT_EQ(differing(saved, w->Picture1->image(), [](QRgb c) { return ~c; }), 0);
+    EXPECT_EQ(differing(saved, shown(), [](QRgb c) { return ~c; }), 0);
     // Black background white, the grey border (92) 163, yellow CH1 blue.
     EXPECT_EQ(saved.pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_EQ(saved.pixel(30, 20) & 0xFFFFFFu, qRgb(163, 163, 163) & 0xFFFFFFu);
     EXPECT_GE(count(saved, qRgb(0, 0, 255)), 300);
     EXPECT_EQ(w->Picture1->image().pixel(0, 0) & 0xFFFFFFu, 0u);
     EXPECT_EQ(w->Picture1->image().pixel(30, 20) & 0xFFFFFFu, qRgb(92, 92, 92) & 0xFFFFFFu);
+}
+
+// A saved picture can be read on its own: the time/div caption and the other texts around the
+// graticule, the markers and the measurement panel are in the file where the screen shows them,
+// inverted with the rest when the settings ask for it.
+TEST_F(Snapshot, TheCaptionsMarkersAndPanelAreSavedWhereTheScreenShowsThem)
+{
+    w->Check1->setChecked(true); // the measurement panel, all three rows inside the picture
+    for (QComboBox* c : w->cmbMeas) c->setCurrentIndex(3);
+    ticks(3);
+    ASSERT_TRUE(w->picMeasure->isVisible());
+    ASSERT_TRUE(QRect(0, 0, 704, 576).contains(w->picMeasure->geometry()));
+    ASSERT_FALSE(w->txtMeasCH1[0]->text().isEmpty());
+    st->snapshotpath = dir.path();
+    const QRgb background = toQRgb(st->colorbgnd) & 0xFFFFFFu;
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"tdivtext", w->tdivtext},       {"lblDate", w->lblDate},
+        {"ch1vdivtext", w->ch1vdivtext}, {"trigertext", w->trigertext},
+        {"picMeasure", w->picMeasure},
+    };
+    for (const std::int32_t invert : {0, 1}) {
+        st->snapshotinvert = invert;
+        w->Command1->click();
+        const QImage saved = readBack(inDir(kName));
+        ASSERT_EQ(saved.size(), QSize(704, 576));
+        for (const auto& [name, control] : controls) {
+            const QRect where = control->geometry();
+            const QImage reference = alone(control);
+            // The control shows something besides the background, which the composition
+            // beneath it does not hold.
+            ASSERT_GE(reference.width() * reference.height() - count(reference, background), 10)
+                << name;
+            if (control != w->picMeasure) {
+                EXPECT_EQ(count(w->Picture1->image().copy(where), background),
+                          where.width() * where.height())
+                    << name;
+            }
+            const auto asSaved = [invert](QRgb c) { return invert == 1 ? ~c : c; };
+                EXPECT_EQ(differing(saved.copy(where), reference, asSaved), 0)
+                << name << (invert == 1 ? " inverted" : "");
+        }
+    }
+    // The time/div caption reads what the selector shows.
+    EXPECT_EQ(w->tdivtext->text(), w->seltimediv->currentText());
 }
 
 TEST_F(Snapshot, AFileThatCannotBeWrittenIsReported)
@@ -161,7 +229,7 @@ TEST_F(Snapshot, TheSaveDialogWritesTheChosenFileWithoutAMessage)
     EXPECT_EQ(st->snapshotpath, "/nonexistent-kamre-program"); // the folder is not used
     const QImage saved = readBack(chosen);
     ASSERT_EQ(saved.size(), QSize(704, 576));
-    EXPECT_EQ(differing(saved, w->Picture1->image(), [](QRgb c) { return c; }), 0);
+    EXPECT_EQ(differing(saved, shown(), [](QRgb c) { return c; }), 0);
 }
 
 // The dialog offers PNG beside the bitmap; the chosen name's ending decides the format.
@@ -190,7 +258,7 @@ TEST_F(Snapshot, TheSaveDialogWritesPngForANameEndingInPng)
         EXPECT_EQ(reader.format(), c.format) << c.name;
         const QImage saved = reader.read();
         ASSERT_EQ(saved.size(), QSize(704, 576)) << c.name;
-        EXPECT_EQ(differing(saved, w->Picture1->image(), [](QRgb c) { return c; }), 0) << c.name;
+        EXPECT_EQ(differing(saved, shown(), [](QRgb c) { return c; }), 0) << c.name;
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 }
