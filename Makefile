@@ -1,7 +1,7 @@
-# Two entry points: `make run` builds and starts the program on the simulated instrument,
-# `make test` builds and runs the whole test suite. Both install missing build dependencies
-# (Debian 12, as root or through sudo) first. `make sanitize` runs the suite under the
-# sanitizers, `make fuzz` each fuzz target for 30 s (fuzz/run-smoke.sh).
+# Two entry points: `make run` builds the program alone and starts it on the simulated
+# instrument, `make test` builds everything and runs the whole test suite. Both install missing
+# build dependencies (Debian 12, as root or through sudo) first. `make sanitize` runs the suite
+# under the sanitizers, `make fuzz` each fuzz target for 30 s (fuzz/run-smoke.sh).
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
@@ -11,9 +11,12 @@ PACKAGES := build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools lib
             xdotool imagemagick clang-format locales at-spi2-core dbus python3-gi \
             gir1.2-atspi-2.0 clang-14 libclang-rt-14-dev
 
-.PHONY: run test deps build bench sanitize fuzz clean format
+.PHONY: run test deps configure build bench sanitize fuzz clean format
 
-run: build
+# Only the program and what it needs (the user guide beside it): the tests and benchmarks are
+# built by `make test` and `make bench`.
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target kamre
 	./$(BUILD_DIR)/kamre --simulate
 
 test: build
@@ -30,8 +33,10 @@ deps:
 	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
 	fi
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 bench: deps

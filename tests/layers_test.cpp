@@ -144,9 +144,10 @@ TEST(Layers, TableIsLayered)
 TEST(Layers, EveryFolderOfSrcIsInTheTable)
 {
     for (const auto& entry : fs::directory_iterator(kSrc))
-        if (entry.is_directory())
+        if (entry.is_directory()) {
             EXPECT_TRUE(allowedIncludes().count(entry.path().filename().string()))
                 << entry.path().filename().string() << " has no row in the table";
+        }
 }
 
 TEST(Layers, EveryIncludeIsAllowed)

@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -69,23 +70,96 @@ QString QtHost::userConfigFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-QString elidedMessage(const QString& text, int maxLineChars, int maxLines)
+namespace {
+
+bool isSeparator(QChar c)
 {
-    const QChar ellipsis(0x2026);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    bool cut = false;
-    if (lines.size() > maxLines) {
+    return c == u'/' || c == u'\\';
+}
+
+// The beginning and the end of a word too long to show, around an ellipsis: the beginning ends
+// after a separator and the end starts at one where such a cut keeps at least half of each.
+QString shortenedWord(const QString& word, int maxChars)
+{
+    const int keep = (maxChars - 1) / 2;
+    QString head = word.left(keep);
+    for (int k = int(head.size()) - 1; k >= keep / 2; --k) {
+        if (isSeparator(head[k])) {
+            head.truncate(k + 1);
+            break;
+        }
+    }
+    QString tail = word.right(keep);
+    for (int k = 0; k <= int(tail.size()) - keep / 2 - 1; ++k) {
+        if (isSeparator(tail[k])) {
+            tail.remove(0, k);
+            break;
+        }
+    }
+    return head + QChar(0x2026) + tail;
+}
+
+// One line of the text wrapped into lines of at most width characters.
+void wrapLine(const QString& line, int width, int maxWordChars, QStringList& out, bool& shortened)
+{
+    QString current;
+    const auto flush = [&] {
+        out << current;
+        current.clear();
+    };
+    const QStringList words = line.split(u' ');
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        QString word = words[w];
+        if (word.size() > maxWordChars) {
+            word = shortenedWord(word, maxWordChars);
+            shortened = true;
+        }
+        if (w > 0) {
+            if (current.size() + 1 + word.size() <= width)
+                current += u' ';
+            else if (!current.isEmpty())
+                flush();
+        }
+        // A word wider than a line is broken, after a separator in the line's second half
+        // where there is one.
+        while (current.size() + word.size() > width) {
+            const int room = width - int(current.size());
+            int cut = room;
+            for (int k = room - 1; k >= room / 2; --k) {
+                if (isSeparator(word[k])) {
+                    cut = k + 1;
+                    break;
+                }
+            }
+            current += word.left(cut);
+            word.remove(0, cut);
+            flush();
+        }
+        current += word;
+    }
+    out << current;
+}
+
+} // namespace
+
+MessageText messageText(const QString& text, int lineChars, int maxWordChars, int maxLines)
+{
+    lineChars = std::max(lineChars, 2);
+    maxWordChars = std::max(maxWordChars, 3);
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+
+    MessageText result;
+    QStringList lines;
+    for (const QString& line : unified.split(u'\n'))
+        wrapLine(line, lineChars, maxWordChars, lines, result.shortened);
+    if (maxLines > 0 && lines.size() > maxLines) {
         lines = lines.mid(0, maxLines - 1);
-        lines << QString(ellipsis);
-        cut = true;
+        lines << QString(QChar(0x2026));
+        result.shortened = true;
     }
-    const int keep = (maxLineChars - 1) / 2;
-    for (QString& l : lines) {
-        if (l.size() <= maxLineChars) continue;
-        l = l.left(keep) + ellipsis + l.right(keep);
-        cut = true;
-    }
-    return cut ? lines.join(QLatin1Char('\n')) : QString();
+    result.shown = lines.join(u'\n');
+    return result;
 }
 
 MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButtons buttons,
@@ -105,11 +179,13 @@ MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButto
         }
     }
     QMessageBox box(m_parent);
-    // A long text (a path of many kilobytes) would make a box larger than the screen, its
-    // buttons out of reach: it is shown shortened, whole in the details.
-    const QString shortened = elidedMessage(text);
-    box.setText(shortened.isEmpty() ? text : shortened);
-    if (!shortened.isEmpty()) box.setDetailedText(text);
+    // The box wraps no plain text of its own: a long text is wrapped here, and what a screen
+    // cannot hold (a path of many kilobytes, its buttons out of reach) is shown shortened and
+    // whole in the details.
+    const MessageText shown = messageText(text);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(shown.shown);
+    if (shown.shortened) box.setDetailedText(text);
     box.setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
     // Indexed by MsgIcon and MsgButtons, in their order.
     static constexpr QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,

@@ -4,6 +4,7 @@
 #include "host/Host.h"
 
 #include <QElapsedTimer>
+#include <QString>
 #include <memory>
 
 class QFileDialog;
@@ -11,11 +12,19 @@ class QWidget;
 
 namespace kamre {
 
-// A message box's text as shown: each line longer than maxLineChars keeps its beginning and end
-// around an ellipsis, and a text of more than maxLines lines keeps its first lines and an
-// ellipsis line. Empty when the text is shown whole; otherwise the full text goes into the
-// box's details.
-QString elidedMessage(const QString& text, int maxLineChars = 120, int maxLines = 20);
+// A message box's text as shown. Its lines end at "\r\n", "\r" or "\n"; each is wrapped at
+// blanks into lines of at most lineChars characters, and a word longer than a line (a path) is
+// broken after a '/' or '\\' where one lies in the second half of the line. Nothing is left out
+// but what a screen cannot hold: a word of more than maxWordChars characters keeps its beginning
+// and its end around an ellipsis (at separators where it can, so that a path keeps its first
+// folders and its file name whole), and a text of more than maxLines lines keeps its first lines
+// and an ellipsis line.
+struct MessageText {
+    QString shown;
+    bool shortened = false; // something was left out: the full text belongs in the details
+};
+MessageText messageText(const QString& text, int lineChars = 90, int maxWordChars = 400,
+                        int maxLines = 30);
 
 // What a file dialog asks for: an existing file, an existing or a new file, a file to save
 // (an existing one only after the user confirms replacing it), or a folder.

@@ -369,7 +369,26 @@ std::array<EdgeLists, 2> makemeasurement(MeasurementState& meas, bool check1, co
 
 std::array<EdgeLists, 2> makemeasurement(InstrumentState& state, bool check1, const QLocale& locale)
 {
-    return makemeasurement(state, check1, state.mvCH1, state.mvCH2, state.ptsPerSecond, locale);
+    const auto edges =
+        makemeasurement(state, check1, state.mvCH1, state.mvCH2, state.ptsPerSecond, locale);
+    if (check1) withholdFlatTimes(state, {state.pxPerMvCH1, state.pxPerMvCH2});
+    return edges;
+}
+
+void withholdFlatTimes(MeasurementState& meas, const std::array<double, 2>& pxPerMv)
+{
+    constexpr double halfDivisionPx = 32;
+    for (int ch = 0; ch < 2; ++ch) {
+        const MeasRecord& rec = meas.measRec[ch];
+        const double apartPx = std::fabs(rec[MeasTop] - rec[MeasBase]) * pxPerMv[ch];
+        // Written so that a NaN level withholds too; a scale of 0 or less judges nothing.
+        const bool flat = pxPerMv[ch] > 0 && !(apartPx >= halfDivisionPx);
+        meas.timesUnmeasurable[ch] = flat;
+        if (!flat) continue;
+        for (int field :
+             {MeasFrequency, MeasPeriod, MeasRiseTime, MeasFallTime, MeasPulsePos, MeasPulseNeg})
+            meas.measText[ch][field] = QStringLiteral("---");
+    }
 }
 
 } // namespace kamre

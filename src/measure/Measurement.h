@@ -42,9 +42,19 @@ std::array<EdgeLists, 2> makemeasurement(MeasurementState& meas, bool check1, co
                                          const QLocale& locale = QLocale::system());
 
 // The same on the program-wide state: reads mvCH1, mvCH2 and ptsPerSecond, writes its
-// measurement records.
+// measurement records, and then withholds the time results of a flat channel
+// (withholdFlatTimes with pxPerMvCH1 and pxPerMvCH2).
 std::array<EdgeLists, 2> makemeasurement(InstrumentState& state, bool check1,
                                          const QLocale& locale = QLocale::system());
+
+// A trace whose top and base lie less than half a division apart is flat but for its noise: the
+// crossings of its 50 % level are the noise's, and a frequency, a period or an edge time read
+// from them means nothing. For such a channel (pxPerMv: screen pixels per millivolt, 64 to a
+// division, per record index) the texts of fields 9..14 become "---", so that no marks are drawn
+// for them either, and timesUnmeasurable is set; otherwise it is cleared and the texts stay. The
+// numbers in measRec are left as the analysis made them. A scale that is not positive judges
+// nothing (the flag is cleared).
+void withholdFlatTimes(MeasurementState& meas, const std::array<double, 2>& pxPerMv);
 
 // Averages the lists of one channel (1 or 2; any other channel changes nothing) into
 // measRec fields 13 and 14 (pulse widths, 0 without an interval) and 11 and 12 (rise and fall

@@ -43,6 +43,10 @@ struct MeasurementState {
     std::array<MeasTextRecord, 2> measText{}; // MeasMid stays empty
     std::array<MeasRecord, 2> markPosA{};     // first mark: mV for fields 0..8, points for 10..14
     std::array<MeasRecord, 2> markPosB{};     // second mark, same units
+    // Per record index: the last analysis found the channel's top and base less than half a
+    // division apart, so its time results (fields 9..14) are not measurable whatever numbers
+    // measRec holds for them; their texts read "---".
+    std::array<bool, 2> timesUnmeasurable{};
 };
 
 } // namespace kamre

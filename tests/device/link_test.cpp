@@ -284,6 +284,12 @@ struct DiscoveryCase {
     bool ends;
 };
 
+// A failing case is reported by its name, not as the bytes of the record.
+void PrintTo(const DiscoveryCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class Discovery : public ::testing::TestWithParam<DiscoveryCase> {};
 
 TEST_P(Discovery, FindsTheFirstMatchingDevice)

@@ -1,48 +1,132 @@
-// The Qt host's shortening of long message texts, and its file dialogs as they are set up
-// before they are shown.
+// The Qt host's layout of message texts (wrapped to a box's width, shortened only where a screen
+// could not hold them), and its file dialogs as they are set up before they are shown.
 #include "host/QtHost.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-using kamre::elidedMessage;
 using kamre::FileDialogRole;
 using kamre::makeFileDialog;
+using kamre::messageText;
+using kamre::MessageText;
 
-TEST(MessageText, ShortTextsAreShownWhole)
+const QChar ellipsis(0x2026);
+
+int longestLine(const QString& shown)
 {
-    EXPECT_TRUE(elidedMessage("Error Sending Data.").isEmpty());
-    EXPECT_TRUE(elidedMessage(QString(120, 'x')).isEmpty());
-    EXPECT_TRUE(elidedMessage(QStringList(20, "line").join('\n')).isEmpty());
+    int longest = 0;
+    for (const QString& l : shown.split(u'\n')) longest = std::max(longest, int(l.size()));
+    return longest;
 }
 
-TEST(MessageText, LongLinesKeepBothEnds)
+TEST(MessageText, ShortTextsAreShownAsTheyAre)
 {
-    const QString path = "/home/u/" + QString(100000, 'a') + "/ConfigsQM7TA.TXT";
-    const QString shown = elidedMessage("Cannot write " + path + "\nNo space left");
-    const QStringList lines = shown.split('\n');
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0].size(), 119);
-    EXPECT_TRUE(lines[0].startsWith("Cannot write /home/u/aaa"));
-    EXPECT_TRUE(lines[0].endsWith("aaa/ConfigsQM7TA.TXT"));
-    EXPECT_TRUE(lines[0].contains(QChar(0x2026)));
-    EXPECT_EQ(lines[1], "No space left");
+    for (const QString& text : {QStringLiteral("Error Sending Data."), QString(90, u'x'),
+                                QStringList(30, QStringLiteral("line")).join(u'\n'),
+                                QStringLiteral("two  blanks and a trailing one ")}) {
+        const MessageText m = messageText(text);
+        EXPECT_EQ(m.shown, text);
+        EXPECT_FALSE(m.shortened);
+    }
+}
+
+// The calibration's set-up instructions end their lines with "\r": each is a line of its own,
+// and none of it is left out.
+TEST(MessageText, CarriageReturnsEndLines)
+{
+    const QString text =
+        QStringLiteral("Connect 1Vpp, 10 MHz Sine Wave to selected trigger input and \r"
+                       "connect sampler input CH1 to trigger output!\rThen press  <Cal GH1>");
+    const MessageText m = messageText(text);
+    EXPECT_FALSE(m.shortened);
+    EXPECT_EQ(
+        m.shown.split(u'\n'),
+        (QStringList{"Connect 1Vpp, 10 MHz Sine Wave to selected trigger input and ",
+                     "connect sampler input CH1 to trigger output!", "Then press  <Cal GH1>"}));
+    EXPECT_EQ(messageText(QStringLiteral("a\r\nb\r\rc\n")).shown, QStringLiteral("a\nb\n\nc\n"));
+}
+
+// A long sentence is wrapped at its blanks, every word kept.
+TEST(MessageText, LongLinesWrapAtBlanks)
+{
+    QStringList words;
+    for (int i = 0; i < 60; ++i) words << QStringLiteral("word%1").arg(i);
+    const QString text = words.join(u' ');
+    const MessageText m = messageText(text, 40);
+    EXPECT_FALSE(m.shortened);
+    const QStringList lines = m.shown.split(u'\n');
+    EXPECT_GT(lines.size(), 10);
+    for (const QString& l : lines) {
+        EXPECT_LE(l.size(), 40) << l.toStdString();
+        EXPECT_FALSE(l.startsWith(u' ') || l.endsWith(u' ')) << l.toStdString();
+    }
+    EXPECT_EQ(lines.join(u' '), text);
+}
+
+// A path longer than a line but shorter than a screen can hold is broken after its separators
+// and shown whole.
+TEST(MessageText, APathOfAFewHundredCharactersIsShownWhole)
+{
+    QString path = QStringLiteral("/home/user");
+    while (path.size() < 330) path += QStringLiteral("/folder%1").arg(path.size());
+    path += QStringLiteral("/ConfigsQM7TA.TXT");
+    const MessageText m = messageText(QStringLiteral("Cannot write ") + path);
+    EXPECT_FALSE(m.shortened);
+    EXPECT_LE(longestLine(m.shown), 90);
+    QStringList lines = m.shown.split(u'\n');
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines.takeFirst().toStdString(), "Cannot write");
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].endsWith(u'/')) << lines[i].toStdString();
+    EXPECT_EQ(lines.join(QString()).toStdString(), path.toStdString());
+}
+
+// What no screen holds (a path of 100 kB) keeps its beginning and its end whole: the first
+// folders and the file name, cut at separators.
+TEST(MessageText, APathTooLongForAScreenKeepsItsStartAndEnd)
+{
+    QString path = QStringLiteral("/home/user/orlix");
+    while (path.size() < 100000) path += QStringLiteral("/f%1").arg(path.size());
+    path += QStringLiteral("/ConfigsQM7TA.TXT");
+    const MessageText m = messageText(QStringLiteral("Cannot write ") + path +
+                                      QStringLiteral("\nNo space left on device"));
+    EXPECT_TRUE(m.shortened);
+    EXPECT_LE(longestLine(m.shown), 90);
+    QStringList lines = m.shown.split(u'\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("No space left on device"));
+    const QString shownPath = lines.join(QString()).mid(QStringLiteral("Cannot write").size());
+    EXPECT_LE(shownPath.size(), 400);
+    const qsizetype cut = shownPath.indexOf(ellipsis);
+    ASSERT_GT(cut, 0);
+    const QString head = shownPath.left(cut), tail = shownPath.mid(cut + 1);
+    EXPECT_TRUE(path.startsWith(head)) << head.toStdString();
+    EXPECT_TRUE(path.endsWith(tail)) << tail.toStdString();
+    EXPECT_TRUE(head.startsWith(QStringLiteral("/home/user/orlix/")));
+    EXPECT_TRUE(head.endsWith(u'/'));
+    EXPECT_TRUE(tail.startsWith(u'/'));
+    EXPECT_TRUE(tail.endsWith(QStringLiteral("/ConfigsQM7TA.TXT")));
+    EXPECT_GT(head.size(), 150);
+    EXPECT_GT(tail.size(), 150);
 }
 
 TEST(MessageText, ManyLinesEndInAnEllipsisLine)
 {
     QStringList many;
     for (int i = 0; i < 500; ++i) many << QString::number(i);
-    const QStringList lines = elidedMessage(many.join('\n')).split('\n');
-    ASSERT_EQ(lines.size(), 20);
+    const MessageText m = messageText(many.join(u'\n'));
+    EXPECT_TRUE(m.shortened);
+    const QStringList lines = m.shown.split(u'\n');
+    ASSERT_EQ(lines.size(), 30);
     EXPECT_EQ(lines[0], "0");
-    EXPECT_EQ(lines[18], "18");
-    EXPECT_EQ(lines[19], QString(QChar(0x2026)));
+    EXPECT_EQ(lines[28], "28");
+    EXPECT_EQ(lines[29], QString(ellipsis));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 
 namespace kamre::test {
 
@@ -41,6 +42,14 @@ inline MvSweep flat(double mv)
 inline MvSweep sine(double amplitude, int period)
 {
     return sweep([=](int i) { return amplitude * std::sin(2 * std::numbers::pi * i / period); });
+}
+
+// A steady level with uniform noise of +-noise mV, the same in every run.
+inline MvSweep noisy(double level, double noise)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> offset(-noise, noise);
+    return sweep([&](int) { return level + offset(random); });
 }
 
 // Levels as an earlier analysis would have left them.

@@ -405,3 +405,23 @@ TEST(MeasurementPanel, AnalysedSquareWaveAnnotatedByPeriod)
     EXPECT_EQ(model.marks.markCH2A, (MeasMark{-11, 252, -3, 260}));
     EXPECT_EQ(model.marks.markCH2B, model.marks.markCH2A);
 }
+
+// A flat trace with noise on CH2 has no frequency: its result reads "---" and its marks are not
+// drawn, while the square wave on CH1 keeps both.
+TEST(MeasurementPanel, FlatNoisyChannelHasNoFrequencyMarks)
+{
+    auto st = makeState();
+    st->mvCH1 = test::square(0, 400, 40, 40);
+    st->mvCH2 = test::noisy(400, 25); // 0.5 px/mV: half a division is 64 mV
+    st->ptsPerSecond = 3.2e9;
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    for (int n = 0; n < 3; ++n) makemeasurement(*st, true, us);
+
+    const auto model =
+        buildPanel(*st, controls("Frequency", "tRise", "---", {true, false, false}), someMarks);
+    EXPECT_EQ(model.row[0].txtMeasCH1, QStringLiteral("40.0MHz "));
+    EXPECT_EQ(model.row[0].txtMeasCH2, QStringLiteral("--- "));
+    EXPECT_EQ(model.row[1].txtMeasCH2, QStringLiteral("--- "));
+    EXPECT_TRUE(model.marksAllowedCH1());
+    EXPECT_FALSE(model.marksAllowedCH2());
+}

@@ -6,6 +6,7 @@
 #include "state/InstrumentState.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -496,4 +497,107 @@ TEST(FormatResults, TextsAndPeriod)
             EXPECT_EQ(rec[MeasFrequency], 7) << c.what;
         }
     }
+}
+
+namespace {
+
+constexpr double pxPerMv200mV = 0.32; // 0.2V/div: 200 mV to 64 pixels, half a division 100 mV
+constexpr double pxPerMv10mV = 6.4;   // 10mV/div: half a division 5 mV
+
+constexpr std::array timeFields{MeasFrequency, MeasPeriod,   MeasRiseTime,
+                                MeasFallTime,  MeasPulsePos, MeasPulseNeg};
+
+} // namespace
+
+// At 20ns/div and 0.2V/div, CH2 at a steady 400 mV with noise: its crossings are the noise's,
+// so it has no frequency, period, edge or pulse time; the square wave on CH1 keeps all of its.
+TEST(FlatTrace, NoiseOnASteadyLevelHasNoTimeResults)
+{
+    InstrumentState st;
+    st.mvCH1 = square(0, 400, 40, 40);
+    st.mvCH2 = noisy(400, 25);
+    st.ptsPerSecond = pps20ns;
+    st.pxPerMvCH1 = st.pxPerMvCH2 = pxPerMv200mV;
+    for (int n = 0; n < 3; ++n) makemeasurement(st, true, us);
+
+    // The noise alone gives edges, and would read as a frequency.
+    MeasurementState again = st;
+    ASSERT_GT(makemeasurement(again, true, st.mvCH1, st.mvCH2, pps20ns, us)[measCH2].crossCount, 2);
+    EXPECT_TRUE(st.timesUnmeasurable[measCH2]);
+    for (int f : timeFields)
+        EXPECT_EQ(st.measText[measCH2][f], QStringLiteral("---")) << "CH2 text " << f;
+    EXPECT_EQ(st.measText[measCH2][MeasVMax].right(2), QStringLiteral("mV"));
+
+    EXPECT_FALSE(st.timesUnmeasurable[measCH1]);
+    EXPECT_EQ(st.measText[measCH1][MeasPeriod], QStringLiteral("25.0ns"));
+    EXPECT_EQ(st.measText[measCH1][MeasFrequency], QStringLiteral("40.0MHz"));
+    EXPECT_EQ(st.measText[measCH1][MeasPulsePos], QStringLiteral("12.5ns"));
+}
+
+// Less than half a division between top and base withholds the times; from half a division on
+// every result, text and number, is the analysis' own. Square waves from 0 mV keep their base
+// at 0 (the minimum lies on the lower edge of the first bin), so top - base is their height.
+TEST(FlatTrace, HalfADivisionBetweenTopAndBaseDecides)
+{
+    const struct {
+        const char* what;
+        double pxPerMv, height;
+        bool withheld;
+    } cases[] = {
+        {"99 mV at 0.2V/div", pxPerMv200mV, 99, true},
+        {"101 mV at 0.2V/div", pxPerMv200mV, 101, false},
+        {"4.9 mV at 10mV/div", pxPerMv10mV, 4.9, true},
+        {"5.1 mV at 10mV/div", pxPerMv10mV, 5.1, false},
+        {"400 mV at 10mV/div", pxPerMv10mV, 400, false},
+        {"no scale", 0, 4.9, false},
+    };
+    for (const auto& c : cases) {
+        InstrumentState st;
+        st.mvCH1 = flat(-20);
+        st.mvCH2 = square(0, c.height, 40, 40);
+        st.ptsPerSecond = pps20ns;
+        st.pxPerMvCH1 = c.pxPerMv;
+        st.pxPerMvCH2 = c.pxPerMv;
+        MeasurementState plain;
+        for (int n = 0; n < 3; ++n) {
+            makemeasurement(st, true, us);
+            makemeasurement(plain, true, st.mvCH1, st.mvCH2, pps20ns, us);
+        }
+        EXPECT_EQ(st.timesUnmeasurable[measCH2], c.withheld) << c.what;
+        EXPECT_EQ(st.measRec, plain.measRec) << c.what;
+        EXPECT_EQ(st.markPosA, plain.markPosA) << c.what;
+        EXPECT_EQ(st.markPosB, plain.markPosB) << c.what;
+        for (int f = 0; f < measFieldCount; ++f) {
+            const bool isTime =
+                std::find(timeFields.begin(), timeFields.end(), f) != timeFields.end();
+            const QString expected =
+                c.withheld && isTime ? QStringLiteral("---") : plain.measText[measCH2][f];
+            EXPECT_EQ(st.measText[measCH2][f], expected) << c.what << " text " << f;
+        }
+        if (!c.withheld) {
+            EXPECT_NE(st.measText[measCH2][MeasPeriod], QStringLiteral("---")) << c.what;
+        }
+    }
+}
+
+// A withheld channel is judged again by each analysis: once the signal is back, so are its
+// times; and with the display box cleared nothing is judged.
+TEST(FlatTrace, EachAnalysisJudgesAgain)
+{
+    InstrumentState st;
+    st.ptsPerSecond = pps20ns;
+    st.pxPerMvCH1 = st.pxPerMvCH2 = pxPerMv200mV;
+    st.mvCH1 = noisy(400, 25);
+    for (int n = 0; n < 3; ++n) makemeasurement(st, true, us);
+    ASSERT_TRUE(st.timesUnmeasurable[measCH1]);
+
+    const MeasurementState before = st;
+    st.mvCH1 = square(0, 400, 40, 40);
+    makemeasurement(st, false, us);
+    EXPECT_TRUE(st.timesUnmeasurable[measCH1]);
+    EXPECT_EQ(st.measText, before.measText);
+
+    for (int n = 0; n < 3; ++n) makemeasurement(st, true, us);
+    EXPECT_FALSE(st.timesUnmeasurable[measCH1]);
+    EXPECT_EQ(st.measText[measCH1][MeasPeriod], QStringLiteral("25.0ns"));
 }

@@ -1,5 +1,5 @@
 // Set-up files against the worst the system can do to a save: the saving process killed at
-// random moments, a disk that is full, a folder that cannot be written.
+// each of its system calls, a disk that is full, a folder that cannot be written.
 #include "setup/SetupFile.h"
 
 #include "FileContents.h"
@@ -9,10 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
-#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <gtest/gtest.h>
-#include <random>
 
 #ifdef Q_OS_UNIX
 #include "ChildProcess.h"
@@ -20,7 +19,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -74,14 +75,128 @@ QStringList othersIn(const QString& folder, const QString& setupName)
     return names;
 }
 
-// A thousand saves, each killed (SIGKILL) after a random time between a microsecond and a few
-// milliseconds: from before the first byte to after the file was replaced. Each time the set-up
-// is either the old file or the new one, byte for byte, and nothing else in the folder could be
-// taken for it.
+// The system calls by which a process changes files: between two of them nothing on the disk
+// changes, so a kill at the entry to and at the exit from each of them lands at every distinct
+// moment of a save. (The others, such as the memory allocator's, vary with the state of the
+// heap the child was forked with.)
+bool changesFiles(std::uint64_t nr)
+{
+    static const std::initializer_list<long> calls = {
+        SYS_openat,    SYS_write,           SYS_pwrite64,        SYS_writev,
+        SYS_pwritev,   SYS_ftruncate,       SYS_fallocate,       SYS_fsync,
+        SYS_fdatasync, SYS_sync_file_range, SYS_close,           SYS_fchmod,
+        SYS_fchmodat,  SYS_linkat,          SYS_renameat,        SYS_renameat2,
+        SYS_unlinkat,  SYS_mkdirat,         SYS_copy_file_range, SYS_sendfile,
+#ifdef SYS_open
+        SYS_open,      SYS_creat,           SYS_rename,          SYS_link,
+        SYS_unlink,    SYS_mkdir,           SYS_chmod,
+#endif
+    };
+    return std::find(calls.begin(), calls.end(), static_cast<long>(nr)) != calls.end();
+}
+
+// A save in a child process that the parent traces: the child stops at the entry to and at the
+// exit from each system call that changes files, so that a kill can land at any chosen one of
+// them.
+class TracedSave {
+public:
+    TracedSave(const QString& path, const QByteArray& bytes)
+    {
+        m_child = fork();
+        if (m_child != 0) return;
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kNoTracing);
+        ::raise(SIGSTOP);
+        _exit(writeWholeFile(path, bytes).written ? 0 : 1);
+    }
+    ~TracedSave()
+    {
+        if (m_child > 0 && !m_ended) {
+            ::kill(m_child, SIGKILL);
+            int status = 0;
+            ::waitpid(m_child, &status, 0);
+        }
+    }
+    TracedSave(const TracedSave&) = delete;
+    TracedSave& operator=(const TracedSave&) = delete;
+
+    // Waits for the child's first stop; false when it could not be started or traced.
+    bool started()
+    {
+        int status = 0;
+        if (m_child < 0 || ::waitpid(m_child, &status, 0) != m_child) return false;
+        if (!WIFSTOPPED(status) || WSTOPSIG(status) != SIGSTOP) {
+            m_ended = true;
+            return false;
+        }
+        ::ptrace(PTRACE_SETOPTIONS, m_child, nullptr,
+                 reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+        return true;
+    }
+
+    // Lets the child run to its next stop at a call that changes files; false once it has ended
+    // (status kept).
+    bool nextStop()
+    {
+        int pending = 0;
+        for (;;) {
+            if (::ptrace(PTRACE_SYSCALL, m_child, nullptr,
+                         reinterpret_cast<void*>(static_cast<std::intptr_t>(pending))) != 0)
+                return false;
+            int status = 0;
+            if (::waitpid(m_child, &status, 0) != m_child) return false;
+            if (WIFEXITED(status) || WIFSIGNALED(status)) {
+                m_ended = true;
+                m_exitStatus = status;
+                return false;
+            }
+            pending = 0;
+            if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+                pending = WSTOPSIG(status); // a signal of the child's own goes on to it
+                continue;
+            }
+            __ptrace_syscall_info info{};
+            if (::ptrace(PTRACE_GET_SYSCALL_INFO, m_child, reinterpret_cast<void*>(sizeof info),
+                         &info) <= 0)
+                return false;
+            // An exit stop does not name its call: it is the one whose entry came last.
+            if (info.op == PTRACE_SYSCALL_INFO_ENTRY) m_inFileCall = changesFiles(info.entry.nr);
+            if (m_inFileCall) return true;
+        }
+    }
+
+    // Kills the stopped child and waits for its end.
+    bool killNow()
+    {
+        if (::kill(m_child, SIGKILL) != 0) return false;
+        int status = 0;
+        const bool ended = ::waitpid(m_child, &status, 0) == m_child && WIFSIGNALED(status);
+        m_ended = true;
+        return ended;
+    }
+
+    bool exitedWell() const
+    {
+        return m_ended && WIFEXITED(m_exitStatus) && WEXITSTATUS(m_exitStatus) == 0;
+    }
+
+    static constexpr int kNoTracing = 77;
+
+private:
+    pid_t m_child = -1;
+    bool m_ended = false;
+    int m_exitStatus = 0;
+    bool m_inFileCall = false;
+};
+
+// A save killed (SIGKILL) at each of its calls that change files in turn, before the call and
+// after it: from before its first step to after the file was replaced. Each time the set-up is
+// either the old file or the new one, byte for byte, the old one up to the moment the new one
+// takes its place and the new one from then on, and nothing else in the folder could be taken
+// for it.
 TEST(SetupFileSurvival, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
     // A kill, unlike a power cut, does not depend on the disk's flush: a folder in memory, where
-    // there is one, keeps a thousand saves quick (the same writer, the same system calls).
+    // there is one, keeps the saves quick (the same writer, the same system calls).
     const QString shm = QStringLiteral("/dev/shm");
     QTemporaryDir dir(QFileInfo(shm).isDir() && QFileInfo(shm).isWritable()
                           ? shm + QStringLiteral("/kamre-kill-XXXXXX")
@@ -91,68 +206,72 @@ TEST(SetupFileSurvival, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     const QString path = dir.filePath(name);
     const QByteArray oldBytes = setupText(40, 30);
     const QByteArray newBytes = setupText(-7, 64 * 1024);
-    // The delays reach past the time a whole save takes here (with the disk's flush).
-    const auto timed = std::chrono::steady_clock::now();
-    for (int i = 0; i < 5; ++i) ASSERT_TRUE(writeWholeFile(path, newBytes).written);
-    const double saveMicros =
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - timed)
-            .count() /
-        5;
-    std::mt19937 random(13);
-    std::uniform_real_distribution<double> logMicros(
-        0.0, std::log(std::clamp(4 * saveMicros, 2000.0, 20000.0)));
-
-    constexpr int kKills = 1000;
     const QByteArray nativePath = QFile::encodeName(path);
+    const auto putOld = [&] {
+        const int fd = ::open(nativePath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return false;
+        const bool whole =
+            ::write(fd, oldBytes.constData(), std::size_t(oldBytes.size())) == oldBytes.size();
+        return ::close(fd) == 0 && whole;
+    };
+
+    // The file functions the test itself uses between the saves, used once before the first:
+    // each traced save then starts from the same state and makes the same calls.
+    ASSERT_TRUE(writeWholeFile(path, newBytes).written);
+    ASSERT_EQ(othersIn(dir.path(), name), QStringList{});
+    ASSERT_EQ(removeSaveLeftovers(path), 0);
+
+    // The save killed at its first stop, then at its second, and so on, until one runs to its
+    // end before the stop it would have been killed at.
+    constexpr int kMaxStops = 10000;
     std::vector<char> now;
     now.reserve(std::size_t(newBytes.size()));
-    int oldSeen = 0, newSeen = 0, leftovers = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (int kill = 0; kill < kKills; ++kill) {
+    int oldSeen = 0, killedNew = 0, leftovers = 0, firstNew = -1, stops = 0;
+    bool completed = false;
+    for (int at = 0; !completed && at < kMaxStops; ++at) {
+        ASSERT_TRUE(putOld());
         {
-            const int fd = ::open(nativePath.constData(), O_WRONLY | O_TRUNC);
-            ASSERT_GE(fd, 0);
-            ASSERT_EQ(::write(fd, oldBytes.constData(), std::size_t(oldBytes.size())),
-                      oldBytes.size());
-            ::close(fd);
+            TracedSave save(path, newBytes);
+            ASSERT_TRUE(save.started()) << "the save cannot be traced here";
+            bool reached = true;
+            for (int n = 0; n <= at && reached; ++n) reached = save.nextStop();
+            if (reached) {
+                ASSERT_TRUE(save.killNow()) << "stop " << at;
+            } else {
+                ASSERT_TRUE(save.exitedWell()) << "stop " << at;
+                completed = true;
+                stops = at;
+            }
         }
-        const auto micros = static_cast<useconds_t>(std::exp(logMicros(random)));
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;) writeWholeFile(path, newBytes);
-        }
-        ::usleep(micros);
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
 
-        ASSERT_TRUE(readInto(nativePath, now)) << "kill " << kill;
-        if (sameBytes(now, oldBytes))
+        ASSERT_TRUE(readInto(nativePath, now)) << "stop " << at;
+        if (sameBytes(now, oldBytes)) {
             ++oldSeen;
-        else if (sameBytes(now, newBytes))
-            ++newSeen;
-        else
-            FAIL() << "kill " << kill << " after " << micros << " us left " << now.size()
-                   << " bytes";
+            EXPECT_EQ(firstNew, -1)
+                << "the old file at stop " << at << " after the new one at " << firstNew;
+        } else if (sameBytes(now, newBytes)) {
+            if (!completed) ++killedNew;
+            if (firstNew < 0) firstNew = at;
+        } else {
+            FAIL() << "killed at stop " << at << ": " << now.size() << " bytes";
+        }
         // A kill between the two steps that put the complete copy in the old file's place
         // leaves that copy under its temporary name; the next start removes it.
         const QStringList rest = othersIn(dir.path(), name);
         leftovers += int(rest.size());
         EXPECT_EQ(removeSaveLeftovers(path), rest.size()) << rest.join(u' ').toStdString();
-        EXPECT_EQ(othersIn(dir.path(), name), QStringList{}) << "kill " << kill;
+        EXPECT_EQ(othersIn(dir.path(), name), QStringList{}) << "stop " << at;
     }
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
-    std::printf("one save %.0f us; %d kills: old file %d times, new file %d times, %d copies left "
-                "under a temporary name, %lld ms\n",
-                saveMicros, kKills, oldSeen, newSeen, leftovers, static_cast<long long>(ms));
-    EXPECT_EQ(oldSeen + newSeen, kKills);
-    // The moments spread over the whole save: both outcomes occur many times.
-    EXPECT_GT(oldSeen, kKills / 50);
-    EXPECT_GT(newSeen, kKills / 50);
+    ASSERT_TRUE(completed) << "no save ended within " << kMaxStops << " stops";
+    std::printf("%d stops at calls that change files in a save: killed at them, the old file %d "
+                "times and the "
+                "new file %d times (from stop %d); %d copies left under a temporary name\n",
+                stops, oldSeen, killedNew, firstNew, leftovers);
+    // Killed before its first step the save changed nothing, and up to the renaming the old
+    // file stands; killed after the renaming (at the process's end) the new file does.
+    EXPECT_GT(oldSeen, 4);
+    EXPECT_GE(killedNew, 1);
+    EXPECT_GT(leftovers, 0);
 }
 
 TEST(SetupFileSurvival, LeftoversAreOnlyTheSaveTemporariesOfThatFile)

@@ -37,9 +37,10 @@ TEST_F(Accessibility, NothingIsNamedByItsControlName)
     for (QWidget* c : w->findChildren<QWidget*>()) {
         if (c->objectName().isEmpty()) continue;
         EXPECT_NE(c->accessibleName(), c->objectName()) << c->objectName().toStdString();
-        if (qobject_cast<QLabel*>(c) && !qobject_cast<QLabel*>(c)->buddy())
+        if (qobject_cast<QLabel*>(c) && !qobject_cast<QLabel*>(c)->buddy()) {
             EXPECT_TRUE(c->accessibleName().isEmpty())
                 << c->objectName().toStdString() << " is read by its text";
+        }
     }
 }
 
@@ -74,9 +75,10 @@ TEST_F(Accessibility, EveryListAndTextBoxHasABuddy)
         const QLabel* label = buddyOf(c);
         ASSERT_NE(label, nullptr) << c->objectName().toStdString();
         // A list is named by its label on the bus: the label carries the list's human name.
-        if (qobject_cast<QComboBox*>(c))
+        if (qobject_cast<QComboBox*>(c)) {
             EXPECT_EQ(label->accessibleName(), c->accessibleName())
                 << c->objectName().toStdString();
+        }
     }
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(buddyOf(w->cmbMeas[std::size_t(i)])->text(), QString::number(i + 1));

@@ -317,7 +317,11 @@ TEST_P(AcquisitionChannels, PointSweepsHoldTheInstrumentsWaveform)
 
 INSTANTIATE_TEST_SUITE_P(OnOff, AcquisitionChannels,
                          ::testing::Values(ChannelCase{true, false}, ChannelCase{false, true},
-                                           ChannelCase{true, true}));
+                                           ChannelCase{true, true}),
+                         [](const ::testing::TestParamInfo<ChannelCase>& info) {
+                             return std::string(info.param.on1 ? "CH1On" : "CH1Off") +
+                                    (info.param.on2 ? "CH2On" : "CH2Off");
+                         });
 
 TEST_F(Acquisition, PointSweepRequestsCH2WithBit15)
 {

@@ -237,8 +237,9 @@ TEST_P(FaultMatrix, SurvivesAndRecovers)
     if (fault.endsProgram) {
         EXPECT_TRUE(ended);
         // Once the start-up has finished, the user's set-up is saved before the end.
-        if (!scenario.atStartUp)
+        if (!scenario.atStartUp) {
             EXPECT_TRUE(QFile::exists(QDir::fromNativeSeparators(st->autoSetupFile)));
+        }
         return;
     }
     ASSERT_FALSE(ended);

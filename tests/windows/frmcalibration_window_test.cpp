@@ -318,7 +318,9 @@ TEST_F(CalibrationWindow, AfterAWriteTheRecordIsWhatReadsBack)
         EXPECT_EQ(cal->calstatus->text().startsWith("Write failed"), !c.ok) << c.what;
         EXPECT_EQ(cal->calstatus->text() == "Write complete", c.ok) << c.what;
         EXPECT_EQ(cal->ProgressBar1->value() == 100, c.ok) << c.what;
-        if (!c.ok) EXPECT_TRUE(m.text.contains(cal->lastBackupFile())) << c.what;
+        if (!c.ok) {
+            EXPECT_TRUE(m.text.contains(cal->lastBackupFile())) << c.what;
+        }
 
         CalRecord held = kFactory;
         for (const auto& [word, value] : c.held) held[std::size_t(word)] = value;

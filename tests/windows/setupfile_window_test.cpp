@@ -744,7 +744,9 @@ TEST_F(SetupFiles, AReadOnlyApplicationDataFolderIsReportedOnce)
         const QByteArray orlixPath = QFile::encodeName(data + "/orlix");
         ASSERT_EQ(::chmod(rootPath.constData(), 0755), 0);
         ASSERT_EQ(::chmod(dataPath.constData(), 0555), 0);
-        if (withFile) ASSERT_EQ(::chmod(orlixPath.constData(), 0555), 0);
+        if (withFile) {
+            ASSERT_EQ(::chmod(orlixPath.constData(), 0555), 0);
+        }
         w.reset();
         sim.reset();
         host.clearMessages();
@@ -764,7 +766,9 @@ TEST_F(SetupFiles, AReadOnlyApplicationDataFolderIsReportedOnce)
         ::chmod(dataPath.constData(), 0755);
         ::chmod(orlixPath.constData(), 0755);
         EXPECT_EQ(status, 0);
-        if (withFile) EXPECT_EQ(fileBytes(data + "/orlix/ConfigsQM7TA.TXT"), earlier);
+        if (withFile) {
+            EXPECT_EQ(fileBytes(data + "/orlix/ConfigsQM7TA.TXT"), earlier);
+        }
         EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                   withFile ? QStringList{"orlix"} : QStringList{});
     }
