@@ -196,7 +196,30 @@ void Acquisition::tick()
         }
     }
     if (m_closed) return;
+
+    // The trigger level line shows for about a second after the last action that set it.
+    if (st.showTrigLine) {
+        if (st.trigLineMs > 0) {
+            st.trigLineMs -= 100;
+        } else {
+            st.trigLineMs = 0;
+            st.showTrigLine = false;
+        }
+    }
     emit ticked(nested);
+    if (nested || m_closed) return;
+
+    const bool on1 = enabled(1), on2 = enabled(2);
+    const bool due = (on1 && on2 && st.dataValidCH1 && st.dataValidCH2) ||
+                     (on2 && !on1 && st.dataValidCH2) || (on1 && !on2 && st.dataValidCH1);
+    if (!due) return;
+    const bool realigned = st.delayChanged;
+    if (realigned) {
+        st.delayChanged = false;
+        st.acqDelayPtsCH1 = st.delayPtsCH1;
+        st.acqDelayPtsCH2 = st.delayPtsCH2;
+    }
+    emit completePicture(realigned);
 }
 
 bool Acquisition::applyVdiv(int ch)

@@ -120,6 +120,9 @@ signals:
     void linearityLeftEarly();
     // After the tick's work; nested: the tick came while another was in progress.
     void ticked(bool nested);
+    // The data of every enabled channel are complete: a whole picture is due (once a tick, not
+    // in a nested one); realigned: the traces are to be placed anew by the delays now in force.
+    void completePicture(bool realigned);
 
 private:
     void setStatus(AcqStatus::Kind kind, bool repaintNow = false, const QString& detail = {});

@@ -11,6 +11,8 @@ struct HorizontalState {
     double ptsPerSecond = 0;
     std::int16_t delayPtsCH1 = 0, delayPtsCH2 = 0;
     std::int16_t acqDelayPtsCH1 = 0, acqDelayPtsCH2 = 0;
+    // A delay changed: the traces are placed anew by the delays at the next complete picture.
+    bool delayChanged = false;
 };
 
 } // namespace kamre

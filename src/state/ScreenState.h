@@ -1,5 +1,5 @@
-// Screen and cursors: where the graticule lies in the picture, the trace pen width, and the
-// cursors' mode, channel and positions.
+// Screen and cursors: where the graticule lies in the picture, the trace pen width, the cursors'
+// mode, channel and positions, and the trigger level line's countdown.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,10 @@ struct ScreenState {
     std::int16_t cursorChannel = 0;
     std::int16_t intcr1vpos = 0, intcr2vpos = 0;
     std::int16_t intcr1hpos = 0, intcr2hpos = 0;
+    // The trigger level line: shown for about a second (trigLineMs, counted down by the tick)
+    // after the last wheel or button action on the level.
+    bool showTrigLine = false;
+    std::int32_t trigLineMs = 0;
 };
 
 } // namespace kamre

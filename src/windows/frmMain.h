@@ -366,10 +366,6 @@ public:
     QAction* mnuAbout = nullptr;
 
     // ---- window variables ----
-    std::int16_t currentPoint = 0;
-    bool showTrigLine = false;
-    std::int32_t trigLineMs = 0;
-    bool delayChanged = false;
     bool trigDragging = false;
     std::int32_t markerGrab = 0;
     QString vtSuffixCH1, vtSuffixCH2, invSuffixCH1, invSuffixCH2;
@@ -431,9 +427,11 @@ private:
     void connectEngine();
     // The status as the engine reports it, in its text and colour.
     void showStatus(const AcqStatus& status, bool repaintNow);
-    // What every tick does after the engine's work: the trigger-line countdown, the date, and
-    // the picture when complete data are there (not in a nested tick).
+    // What every tick shows after the engine's work: the date.
     void tickHousekeeping(bool nested);
+    // The whole picture the engine found due: the traces placed anew when realigned, the
+    // measurement panel, the screen.
+    void showCompletePicture(bool realigned);
     // Space on widget presses RUN or STOP.
     void hookRunStopKey(QWidget* widget);
     // The state word "changes", with what the change asks for.

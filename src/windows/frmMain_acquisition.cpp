@@ -76,10 +76,7 @@ void frmMain::connectEngine()
         refreshCH1(static_cast<std::int16_t>(i));
         refreshCH2(static_cast<std::int16_t>(i));
     });
-    connect(&m_acq, &Acquisition::sweepPointShown, this, [this](int i) {
-        currentPoint = static_cast<std::int16_t>(i);
-        draw(255);
-    });
+    connect(&m_acq, &Acquisition::sweepPointShown, this, [this] { draw(255); });
     connect(&m_acq, &Acquisition::blockPointStored, this, [this](int channel, int k) {
         if (channel == 1)
             refreshCH1(static_cast<std::int16_t>(k));
@@ -97,6 +94,8 @@ void frmMain::connectEngine()
     });
     connect(&m_acq, &Acquisition::linearityLeftEarly, this, [this] { linearityLeftEarly(); });
     connect(&m_acq, &Acquisition::ticked, this, [this](bool nested) { tickHousekeeping(nested); });
+    connect(&m_acq, &Acquisition::completePicture, this,
+            [this](bool realigned) { showCompletePicture(realigned); });
 }
 
 void frmMain::showStatus(const AcqStatus& status, bool repaintNow)
@@ -127,35 +126,19 @@ void frmMain::Timer1_Timer()
 void frmMain::tickHousekeeping(bool nested)
 {
     if (closing()) return;
-    if (showTrigLine) {
-        if (trigLineMs > 0) {
-            trigLineMs -= 100;
-        } else {
-            trigLineMs = 0;
-            showTrigLine = false;
-        }
-    }
-
     const QDateTime now = m_host.now();
     lblDate->setText(m_host.shortDate(now.date()) + QStringLiteral(", ") +
                      now.time().toString(QStringLiteral("HH:mm:ss")).left(5));
+}
 
-    if (!nested) {
-        const bool on1 = st.settings.channel(1).enabled, on2 = st.settings.channel(2).enabled;
-        const bool due = (on1 && on2 && st.dataValidCH1 && st.dataValidCH2) ||
-                         (on2 && !on1 && st.dataValidCH2) || (on1 && !on2 && st.dataValidCH1);
-        if (due) {
-            if (delayChanged) {
-                delayChanged = false;
-                st.acqDelayPtsCH1 = st.delayPtsCH1;
-                st.acqDelayPtsCH2 = st.delayPtsCH2;
-                refreshCH1(0);
-                refreshCH2(0);
-            }
-            showmeasurement();
-            draw(255);
-        }
+void frmMain::showCompletePicture(bool realigned)
+{
+    if (realigned) {
+        refreshCH1(0);
+        refreshCH2(0);
     }
+    showmeasurement();
+    draw(255);
 }
 
 void frmMain::settriger()

@@ -245,8 +245,8 @@ ScreenInputs frmMain::screenInputs() const
     in.markCH1B = mark(marks.markCH1B);
     in.markCH2A = mark(marks.markCH2A);
     in.markCH2B = mark(marks.markCH2B);
-    in.currentPoint = currentPoint;
-    in.showTrigLine = showTrigLine;
+    in.currentPoint = m_acq.currentPoint();
+    in.showTrigLine = st.showTrigLine;
     in.ch1textPixelTop = ch1text->y();
     in.ch2textPixelTop = markerTop(2);
     in.chTextWidth = ch1text->width();

@@ -157,7 +157,7 @@ void frmMain::delayKeyPress(int channel, std::int16_t& KeyAscii)
                                                   w.delay->text(), st.pointSweep, st.acqRunning);
     if (!d.acted) return;
     if (d.caption) w.delayCaption->setText(*d.caption);
-    if (d.setDelayChanged) delayChanged = true;
+    if (d.setDelayChanged) st.delayChanged = true;
     if (d.raiseChanges) raiseChanges(Changes::ClearData);
 }
 
@@ -198,7 +198,7 @@ void frmMain::hposWheel(bool final)
         const QString d1 = psofsetch1->text(), d2 = psofsetch2->text();
         if (const auto c = panel::delayCaption(d1, st.pointSweep)) lblHorDelay1->setText(*c);
         if (const auto c = panel::delayCaption(d2, st.pointSweep)) lblHorDelay2->setText(*c);
-        delayChanged = true;
+        st.delayChanged = true;
         if (st.acqRunning) raiseChanges(Changes::ClearDataWaitQuiet);
         return;
     }

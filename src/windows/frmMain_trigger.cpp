@@ -68,8 +68,8 @@ QGroupBox* frmMain::buildTrigger()
             [this](const QString& t) { m_panel.setTriggerTimeout(t); });
     // The level line shows for a second, and the wheel takes the new level.
     connect(&m_panel, &FrontPanel::triggerLevelZeroed, this, [this] {
-        showTrigLine = true;
-        trigLineMs = 1000;
+        st.showTrigLine = true;
+        st.trigLineMs = 1000;
         TabStrip2_Click();
     });
     connect(&m_panel, &FrontPanel::triggerEdgeChanged, this,

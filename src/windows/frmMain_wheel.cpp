@@ -162,7 +162,7 @@ void frmMain::TabStrip2_Click()
                                                               cursorTabNumber(), st.cursorMode, s);
     st.cursorMode = c.cursorMode;
     wheelrange();
-    if (c.setDelayChanged) delayChanged = true;
+    if (c.setDelayChanged) st.delayChanged = true;
     // A different value raises the wheel's Change, which moves the quantity to it.
     if (c.wheelValue) Slider1->setValue(*c.wheelValue);
 }
@@ -229,8 +229,8 @@ void frmMain::Slider1_Scroll()
 {
     sliderupdate();
     if (panel::wheelSlide(panel::tabKeyFromText(positionKey())).showTrigLine) {
-        showTrigLine = true;
-        trigLineMs = 1000;
+        st.showTrigLine = true;
+        st.trigLineMs = 1000;
     }
 }
 
@@ -240,8 +240,8 @@ void frmMain::Slider1_Change()
     const panel::TabKey key = panel::tabKeyFromText(positionKey());
     const panel::WheelEventActions a = panel::wheelChange(key, trigDragging, st.acqRunning);
     if (a.showTrigLine) {
-        showTrigLine = true;
-        trigLineMs = 1000;
+        st.showTrigLine = true;
+        st.trigLineMs = 1000;
     }
     if (a.hposFinal) {
         hposWheel(true); // captions, delayChanged and, while running, the re-send

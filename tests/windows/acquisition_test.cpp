@@ -238,13 +238,13 @@ TEST_F(Acquisition, FilterAverageShowsItsLabelAndRestartsARunningSetUp)
 TEST_F(Acquisition, DateLabelAndTriggerLineCountdown)
 {
     startUp();
-    w->showTrigLine = true;
-    w->trigLineMs = 1000;
+    st->showTrigLine = true;
+    st->trigLineMs = 1000;
     ticks(10);
-    EXPECT_TRUE(w->showTrigLine);
-    EXPECT_EQ(w->trigLineMs, 0);
+    EXPECT_TRUE(st->showTrigLine);
+    EXPECT_EQ(st->trigLineMs, 0);
     tick();
-    EXPECT_FALSE(w->showTrigLine);
+    EXPECT_FALSE(st->showTrigLine);
     // Virtual time started at 10:00:00 on 18.12.2026.
     EXPECT_EQ(w->lblDate->text(), "18.12.2026, 10:00");
 }
@@ -423,8 +423,8 @@ TEST_F(Acquisition, NestedTickDuringASweepDoesNoStateWork)
     bool nestedRan = false;
     host.onProcessEvents = [&] {
         if (host.processEventsCalls() - start == 50) {
-            w->showTrigLine = true;
-            w->trigLineMs = 300;
+            st->showTrigLine = true;
+            st->trigLineMs = 300;
             tick();
             nestedRan = true;
         }
@@ -436,8 +436,8 @@ TEST_F(Acquisition, NestedTickDuringASweepDoesNoStateWork)
     EXPECT_EQ(packetsSinceMark().size(), 640u);
     EXPECT_EQ(st->scopeState, "scope");
     // The nested tick's housekeeping ran as well as the outer one's: 300 - 100 - 100.
-    EXPECT_EQ(w->trigLineMs, 100);
-    EXPECT_TRUE(w->showTrigLine);
+    EXPECT_EQ(st->trigLineMs, 100);
+    EXPECT_TRUE(st->showTrigLine);
 }
 
 TEST_F(Acquisition, CloseInTheMiddleOfASweep)

@@ -521,7 +521,7 @@ TEST_F(PanelWindow, WheelOnHorizontalPositionSetsTheTickedDelays)
         selectTab("HPOS");
         w->slenps1->setChecked(c.slenps1);
         w->slenps2->setChecked(c.slenps2);
-        w->delayChanged = false;
+        st->delayChanged = false;
         w->Slider1->setValue(c.wheel);
         EXPECT_EQ(w->psofsetch1->text(), QString::fromLatin1(c.text1));
         EXPECT_EQ(w->psofsetch2->text(), QString::fromLatin1(c.text2));
@@ -534,7 +534,7 @@ TEST_F(PanelWindow, WheelOnHorizontalPositionSetsTheTickedDelays)
         };
         EXPECT_EQ(w->lblHorDelay1->text(), caption(c.text1));
         EXPECT_EQ(w->lblHorDelay2->text(), caption(c.text2));
-        EXPECT_TRUE(w->delayChanged);
+        EXPECT_TRUE(st->delayChanged);
         EXPECT_TRUE(host.messages().empty());
     }
 }
@@ -566,11 +566,11 @@ TEST_F(PanelWindow, EnterAppliesADelayOnlyOnTheHorizontalPositionTab)
     // Another tab: Enter changes nothing but the text.
     selectTab("CH1");
     const QString state = st->scopeState;
-    w->delayChanged = false;
+    st->delayChanged = false;
     w->psofsetch1->setText(QStringLiteral("500"));
     enter(w->psofsetch1);
     EXPECT_EQ(w->lblHorDelay1->text(), QString());
-    EXPECT_FALSE(w->delayChanged);
+    EXPECT_FALSE(st->delayChanged);
     EXPECT_EQ(st->scopeState, state);
     EXPECT_TRUE(st->dataValidCH1);
 
@@ -578,12 +578,12 @@ TEST_F(PanelWindow, EnterAppliesADelayOnlyOnTheHorizontalPositionTab)
     focus(w->psofsetch2, QEvent::FocusIn);
     EXPECT_EQ(selectedKey(), QStringLiteral("HPOS"));
     EXPECT_EQ(st->scopeState, state);
-    w->delayChanged = false;
+    st->delayChanged = false;
     w->psofsetch2->setText(QStringLiteral("250"));
     enter(w->psofsetch2);
     EXPECT_EQ(w->lblHorDelay2->text(), QStringLiteral("Delay:  250ps"));
     EXPECT_EQ(w->lblHorDelay1->text(), QString());
-    EXPECT_TRUE(w->delayChanged);
+    EXPECT_TRUE(st->delayChanged);
     EXPECT_EQ(st->scopeState, QStringLiteral("changes"));
     EXPECT_FALSE(st->dataValidCH1);
     EXPECT_FALSE(st->dataValidCH2);
@@ -688,8 +688,8 @@ TEST_F(PanelWindow, WheelOnTriggerPositionSetsTheLevelInStepsOfFour)
         EXPECT_EQ(st->trigLevel, level);
         EXPECT_EQ(st->trigpos1, level);
         EXPECT_EQ(st->trigpos2, 2048);
-        EXPECT_TRUE(w->showTrigLine);
-        EXPECT_EQ(w->trigLineMs, 1000);
+        EXPECT_TRUE(st->showTrigLine);
+        EXPECT_EQ(st->trigLineMs, 1000);
     }
 }
 
@@ -709,13 +709,13 @@ TEST_F(PanelWindow, SetToZeroPutsTheWheelOnTheCentreAndAsksForAReSend)
     w->Slider1->setValue(700);
     ASSERT_EQ(st->trigLevel, 2800);
     ASSERT_TRUE(tickUntil(QStringLiteral("scopech1f")));
-    w->showTrigLine = false;
+    st->showTrigLine = false;
     w->trzero->click();
     EXPECT_EQ(st->trigLevel, 2048);
     EXPECT_EQ(st->trigpos1, 2048);
     EXPECT_EQ(w->Slider1->Value(), 512);
-    EXPECT_TRUE(w->showTrigLine);
-    EXPECT_EQ(w->trigLineMs, 1000);
+    EXPECT_TRUE(st->showTrigLine);
+    EXPECT_EQ(st->trigLineMs, 1000);
     EXPECT_EQ(st->scopeState, QStringLiteral("changes"));
     markWire();
     ASSERT_TRUE(tickUntil(QStringLiteral("scopech1f")));
@@ -753,7 +753,7 @@ TEST_F(PanelWindow, DraggingTheTriggerMarkerIsLimitedToTheGraticule)
         EXPECT_EQ(st->trigWheelPos, c.wheel);
         EXPECT_EQ(st->trigLevel, c.level);
         EXPECT_EQ(st->trigpos1, c.level);
-        EXPECT_TRUE(w->showTrigLine);
+        EXPECT_TRUE(st->showTrigLine);
         release(w->trigertext, c.y);
         EXPECT_FALSE(w->trigDragging);
     }
@@ -945,11 +945,11 @@ TEST_F(PanelWindow, TurningTheWheelOnTriggerPositionReSendsOnlyAtTheEnd)
     runUntilData();
     ASSERT_TRUE(tickUntil(QStringLiteral("scopech1f")));
     selectTab("TRIG");
-    w->showTrigLine = false;
+    st->showTrigLine = false;
     turnWheel(40, {43, 46, 50}, [this](int i) {
         const int wheel = 512 + std::array<int, 3>{3, 6, 10}[std::size_t(i)];
         EXPECT_EQ(st->trigLevel, 4 * wheel) << i;
-        EXPECT_TRUE(w->showTrigLine);
+        EXPECT_TRUE(st->showTrigLine);
         EXPECT_NE(st->scopeState, QStringLiteral("changes"));
     });
     releaseWheel(50);
