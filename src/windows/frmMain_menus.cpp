@@ -11,28 +11,32 @@ namespace kamre {
 
 void frmMain::buildMenus()
 {
+    // Each command is named as the rest of the program knows it.
+    const auto command = [](auto* menu, const char* text, const char* name) {
+        QAction* a = menu->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    mnuLoadSetup = file->addAction(QStringLiteral("Load Setup"));
+    mnuLoadSetup = command(file, "Load Setup", "mnuLoadSetup");
     mnuLoadSetup->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
-    mnuSaveSetup = file->addAction(QStringLiteral("Save Setup"));
+    mnuSaveSetup = command(file, "Save Setup", "mnuSaveSetup");
     mnuSaveSetup->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    mnuExportData = file->addAction(QStringLiteral("ExportData"));
+    mnuExportData = command(file, "ExportData", "mnuExportData");
     mnuExportData->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     file->addSeparator();
-    mnuExit = file->addAction(QStringLiteral("Exit"));
+    mnuExit = command(file, "Exit", "MenuExit");
     mnuExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
-    mnuExit->setObjectName(QStringLiteral("MenuExit"));
 
     QMenu* cal = menuBar()->addMenu(QStringLiteral("Calibration"));
-    cmdcaloofset = cal->addAction(QStringLiteral("Software Calibrate Offset"));
-    cmdcaloofset->setObjectName(QStringLiteral("cmdcaloofset"));
+    cmdcaloofset = command(cal, "Software Calibrate Offset", "cmdcaloofset");
     cmdcaloofset->setCheckable(true);
-    mnuEditCalibration = cal->addAction(QStringLiteral("Edit Calibration Data"));
+    mnuEditCalibration = command(cal, "Edit Calibration Data", "mnuEditCalibration");
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
-    mnuSettings = options->addAction(QStringLiteral("Settings"));
-    mnuHelp = menuBar()->addAction(QStringLiteral("Help"));
-    mnuAbout = menuBar()->addAction(QStringLiteral("About"));
+    mnuSettings = command(options, "Settings", "mnuSettings");
+    mnuHelp = command(menuBar(), "Help", "mnuHelp");
+    mnuAbout = command(menuBar(), "About", "mnuAbout");
 
     connect(mnuLoadSetup, &QAction::triggered, this, [this] { loadconfig_Click(); });
     connect(mnuSaveSetup, &QAction::triggered, this, [this] { saveconfig_Click(); });
