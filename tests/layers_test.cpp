@@ -41,7 +41,7 @@ const std::map<std::string, FolderSet>& allowedIncludes()
         {"widgets",     {"util"}},
         {"windows",     {"acquisition", "display", "measure", "panel", "setup", "calibration",
                          "export", "widgets", "device", "files", "host", "state", "util"}},
-        {"app",         {"windows", "transport", "sim", "device", "host", "state", "util"}},
+        {"app",         {"windows", "transport", "sim", "device", "files", "host", "state", "util"}},
     };
     // clang-format on
     return table;

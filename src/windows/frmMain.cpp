@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -73,12 +74,12 @@ frmMain::frmMain(InstrumentState& state, Transport& transport, Host& host, QWidg
       m_connection(m_link, m_deviceList, [this] { show(); })
 {
     setObjectName(QStringLiteral("frmMain"));
-    m_link.setAbandoned([this] { return m_closing; });
+    m_link.setAbandoned([this] { return m_closing || endRequested(); });
     // An instrument unplugged while the program runs ends it at the next write; the set-up the
     // user made is saved first, as at every end (nothing of the user's exists before the
     // start-up has finished).
     m_link.setBeforeFatalEnd([this] {
-        if (st.displayReady && !m_closing) saveAutoSetup();
+        if (st.displayReady && !m_closing) saveAutoSetupAtEnd();
     });
     setWindowTitle(QStringLiteral("Orlix - KAMRE  V1.6"));
 
@@ -187,6 +188,7 @@ void frmMain::runStartSelections()
 
 void frmMain::Form_Load()
 {
+    m_startedAt = m_host.now();
     // Paths are kept with '/' and shown with the platform's separators.
     const std::optional<QString> appData = m_host.environment(QStringLiteral("APPDATA"));
     st.appDataDir = appData && !appData->isEmpty() ? *appData : m_host.userConfigFolder();
@@ -195,12 +197,14 @@ void frmMain::Form_Load()
 
     for (;;) {
         Form_Activate();
-        if (st.displayReady) return;
+        if (st.displayReady || endRequested()) return;
         if (m_link.pingDevice()) break;
+        if (endRequested()) return;
         const MsgResult r = m_host.messageBox(
             QStringLiteral("No connection to Device, maybe it's not powered. Please check and "
                            "click <Retry>!"),
             QString(), MsgButtons::RetryCancel, MsgIcon::Warning);
+        if (endRequested()) return;
         if (r != MsgResult::Retry) m_host.endProgram(kExitFatal);
         // A wrong answer leaves the device open; the retry opens it again, which a vendor
         // library may refuse for a device still open.
@@ -209,10 +213,14 @@ void frmMain::Form_Load()
         st.activatedOnce = false;
     }
 
+    if (endRequested()) return;
     giveStartValues();
 
     setColDefault(st);
+    takeAutoSetupLock();
     loadSetupFile(st.autoSetupFile);
+    checkAutoSetupWritable();
+    if (endRequested()) return;
     colorupdate();
     draw(255);
 
@@ -234,6 +242,7 @@ void frmMain::Form_Load()
 
     ch1enable_Click();
     ch2enable_Click();
+    if (endRequested()) return;
 
     st.delayPtsCH1 = st.acqDelayPtsCH1 =
         panel::startupDelayPoints(psofsetch1->text(), st.stepPs, st.stepFactor);
@@ -254,7 +263,8 @@ void frmMain::closeApp()
     m_link.closeDevice();
     // Before the start-up has applied the automatic file the controls do not hold the user's
     // set-up yet, and the file on disk is the better one.
-    if (st.displayReady) saveAutoSetup();
+    if (st.displayReady) saveAutoSetupAtEnd();
+    m_autoSetupLock.reset();
     emit programEnded();
 }
 

@@ -25,6 +25,7 @@
 #include "setup/SetupFile.h"
 #include "state/InstrumentState.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
@@ -32,10 +33,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QAction;
+class QLockFile;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -122,6 +126,10 @@ public:
     void Form_Activate();
     void closeApp();
     bool closing() const { return m_closing; }
+    // Asked between the steps of Form_Load: once it says so, the start-up stops after the step
+    // in progress (the instrument's commands give up at once) and leaves the automatic set-up
+    // file as it is; the program then ends through closeApp.
+    void setEndRequested(std::function<bool()> requested) { m_endRequested = std::move(requested); }
     // Whether Form_Load starts Timer1 (tests drive the ticks themselves).
     void setRunTimer(bool run) { m_runTimer = run; }
 
@@ -161,9 +169,12 @@ public:
     void setConfigVal(const QString& key, const QString& value);
     void loadconfig_Click();
     void saveconfig_Click();
-    // Writes the automatic set-up file (at the end of the program). The first failure of the
-    // automatic file in a run is reported once: the settings will not be there at the next start.
+    // Writes the automatic set-up file at the start (when there is none yet). A failure is
+    // reported in a box (once a run): the settings will not be there at the next start.
     void saveAutoSetup();
+    // Writes the automatic set-up file at the end of the program, unless another program holds
+    // it; a failure goes to standard error only, so that nothing holds up the end.
+    void saveAutoSetupAtEnd();
 
     // ---- acquisition (frmMain_acquisition.cpp) ----
     void Timer1_Timer();
@@ -379,6 +390,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool endRequested() const { return m_endRequested && m_endRequested(); }
+    // Takes the automatic set-up file for this run, or says that another program has it.
+    void takeAutoSetupLock();
+    // At the start: says at once when the automatic file could not be written at the end.
+    void checkAutoSetupWritable();
+    // The box (once a run) and the line on standard error that say the settings are not kept.
+    void reportUnsavableAutoSetup(const QString& reason);
+
     // The controls of one channel's twins (channel 1 or 2).
     struct ChannelControls {
         QComboBox* vdiv;
@@ -470,6 +489,13 @@ private:
     Screen m_screen;
     bool m_closing = false;
     bool m_autoSetupFailureShown = false;
+    std::function<bool()> m_endRequested;
+    // Held from the start-up to the end while this program keeps its settings in the automatic
+    // file; null when another program holds it (this one then never writes it).
+    std::unique_ptr<QLockFile> m_autoSetupLock;
+    bool m_autoSetupHeldElsewhere = false;
+    // When Form_Load began: temporary files older than this are leftovers of earlier runs.
+    QDateTime m_startedAt;
     bool m_runTimer = true;
     // Depth of Timer1_Timer calls in progress; a nested tick does no state work.
     int m_tickDepth = 0;

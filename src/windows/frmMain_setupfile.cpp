@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QTabBar>
 #include <functional>
 #include <type_traits>
@@ -210,29 +212,77 @@ setup::WriteResult frmMain::saveconfigsmon(const QString& file)
     return setup::writeWholeFile(file, text);
 }
 
+void frmMain::reportUnsavableAutoSetup(const QString& reason)
+{
+    const QString text = QStringLiteral("Your settings cannot be kept in %1: %2. The program goes "
+                                        "on, but the settings of this session will not be there "
+                                        "at the next start.")
+                             .arg(QDir::toNativeSeparators(st.autoSetupFile), reason);
+    m_host.printError(text);
+    if (m_autoSetupFailureShown) return;
+    m_autoSetupFailureShown = true;
+    m_host.messageBox(text, QString(), MsgButtons::Ok, MsgIcon::Warning);
+}
+
 void frmMain::saveAutoSetup()
 {
     const setup::WriteResult r = saveconfigsmon(st.autoSetupFile);
-    if (r.written || m_autoSetupFailureShown) return;
-    m_autoSetupFailureShown = true;
-    m_host.messageBox(QStringLiteral("Your settings cannot be kept in %1: %2. The program goes on, "
-                                     "but the settings of this session will not be there at the "
-                                     "next start.")
-                          .arg(QDir::toNativeSeparators(st.autoSetupFile), r.reason),
+    if (!r.written) reportUnsavableAutoSetup(r.reason);
+}
+
+void frmMain::checkAutoSetupWritable()
+{
+    if (m_autoSetupHeldElsewhere || m_autoSetupFailureShown) return;
+    if (const QString why = setup::setupFileUnwritable(st.autoSetupFile); !why.isEmpty())
+        reportUnsavableAutoSetup(why);
+}
+
+void frmMain::saveAutoSetupAtEnd()
+{
+    if (m_autoSetupHeldElsewhere) return; // said at the start
+    const setup::WriteResult r = saveconfigsmon(st.autoSetupFile);
+    if (r.written) return;
+    // No box: a box would hold up an end that a logout or a service manager asked for.
+    m_host.printError(QStringLiteral("The settings of this session could not be saved to %1: %2")
+                          .arg(QDir::toNativeSeparators(st.autoSetupFile), r.reason));
+}
+
+void frmMain::takeAutoSetupLock()
+{
+    m_autoSetupLock.reset();
+    m_autoSetupHeldElsewhere = false;
+    const QFileInfo file(st.autoSetupFile);
+    QDir().mkpath(file.absolutePath());
+    auto lock = std::make_unique<QLockFile>(
+        file.absoluteDir().filePath(QLatin1Char('.') + file.fileName() + QStringLiteral(".lock")));
+    lock->setStaleLockTime(0); // a lock is stale only when its program has ended
+    if (lock->tryLock(0)) {
+        m_autoSetupLock = std::move(lock);
+        return;
+    }
+    // A folder that takes no lock takes no set-up either: that is said when it is found.
+    if (lock->error() != QLockFile::LockFailedError) return;
+    m_autoSetupHeldElsewhere = true;
+    m_host.messageBox(QStringLiteral("Another KAMRE program is running with the settings in %1. "
+                                     "While it runs, this one does not save its own: the "
+                                     "settings of this session will not be there at the next "
+                                     "start.")
+                          .arg(QDir::toNativeSeparators(st.autoSetupFile)),
                       QString(), MsgButtons::Ok, MsgIcon::Warning);
 }
 
 void frmMain::loadSetupFile(const QString& file)
 {
     const bool automatic = QDir::cleanPath(file) == QDir::cleanPath(st.autoSetupFile);
-    // Copies that killed saves left beside the program's own file; never read, only in the way.
-    if (automatic) setup::removeSaveLeftovers(file);
+    // Copies that killed saves of earlier runs left beside the program's own file; never read,
+    // only in the way. A program that does not hold the file leaves them to the one that does.
+    if (automatic && m_autoSetupLock) setup::removeSaveLeftovers(file, m_startedAt);
     const setup::ReadResult read = setup::readWholeFile(file);
     if (read.status == setup::ReadStatus::Missing) {
         // This is how the automatic file comes into being at the first start.
-        if (automatic)
-            saveAutoSetup();
-        else
+        if (automatic) {
+            if (!m_autoSetupHeldElsewhere) saveAutoSetup();
+        } else
             reportFailedSave(m_host, file, saveconfigsmon(file));
         return;
     }
