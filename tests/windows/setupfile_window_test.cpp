@@ -592,6 +592,43 @@ TEST_F(SetupFiles, LeftoversOfKilledSavesGoAtTheStart)
     EXPECT_TRUE(QFileInfo::exists(userFile("mine.TXT.QmcZsJ")));
 }
 
+// Two programs on one configuration folder: the first keeps the automatic file for its run;
+// the second says at its start that its settings will not be saved, and its end leaves the
+// file alone, so that the first one's change is what the next start finds.
+TEST_F(SetupFiles, ASecondProgramOnTheSameFolderLeavesTheFileToTheFirst)
+{
+    startUp();
+    ASSERT_TRUE(host.messages().empty());
+    sim::SimInstrument secondSim(host, config);
+    InstrumentState secondState;
+    auto second = std::make_unique<frmMain>(secondState, secondSim, host);
+    second->setRunTimer(false);
+    second->Form_Load();
+    ASSERT_EQ(host.messages().size(), 1u) << host.messageTexts().join("|").toStdString();
+    EXPECT_TRUE(host.messages()[0].text.startsWith(kHeldElsewhere +
+                                                   QDir::toNativeSeparators(autoFile()) + ". "))
+        << host.messages()[0].text.toStdString();
+    EXPECT_EQ(host.messages()[0].icon, MsgIcon::Warning);
+
+    w->ch1vdiv->setCurrentIndex(4);      // the first program: 20mV
+    second->ch1vdiv->setCurrentIndex(6); // the second: 10mV
+    w->mnuExit->trigger();
+    EXPECT_TRUE(fileBytes(autoFile()).contains("ch1vdiv\t 4 \r\n"));
+    second->mnuExit->trigger();
+    EXPECT_FALSE(secondSim.isOpen());
+    EXPECT_TRUE(fileBytes(autoFile()).contains("ch1vdiv\t 4 \r\n"));
+    EXPECT_EQ(host.messages().size(), 1u);
+
+    // With the first program gone, the next one keeps the file again.
+    second.reset();
+    w.reset();
+    sim.reset();
+    host.clearMessages();
+    startUp();
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(w->ch1vdiv->currentIndex(), 4) << "the first program's setting";
+}
+
 TEST_F(SetupFiles, AUserSaveThatFailsIsReported)
 {
     startUp();
