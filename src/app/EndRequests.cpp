@@ -17,6 +17,11 @@
 
 namespace kamre {
 
+namespace {
+// Set by the session's requests (on the window thread).
+bool g_sessionRequested = false;
+} // namespace
+
 #ifdef Q_OS_UNIX
 namespace {
 
@@ -50,9 +55,6 @@ bool makePipe()
 
 } // namespace
 #endif
-
-// Set by the session's requests (on the window thread).
-bool g_sessionRequested = false;
 
 EndRequests::EndRequests(std::function<void()> end, QObject* parent) : EndRequests(parent)
 {

@@ -219,8 +219,8 @@ void frmMain::Form_Load()
     setColDefault(st);
     takeAutoSetupLock();
     loadSetupFile(st.autoSetupFile);
-    checkAutoSetupWritable();
     if (endRequested()) return;
+    checkAutoSetupWritable();
     colorupdate();
     draw(255);
 
