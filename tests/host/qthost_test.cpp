@@ -1,6 +1,9 @@
-// The Qt host's shortening of long message texts.
+// The Qt host: the shortening of long message texts, and message boxes at the program's end.
 #include "host/QtHost.h"
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +39,41 @@ TEST(MessageText, ManyLinesEndInAnEllipsisLine)
     EXPECT_EQ(lines[0], "0");
     EXPECT_EQ(lines[18], "18");
     EXPECT_EQ(lines[19], QString(QChar(0x2026)));
+}
+
+// The program's end closes a box that is open, which answers as if cancelled, and no box shows
+// after it: nothing holds up an end that the system asked for.
+TEST(QtHostEnding, TheEndClosesTheOpenBoxAndShowsNoOther)
+{
+    using namespace kamre;
+    QtHost host;
+    bool openWhenEnded = false;
+    bool closedByHand = false;
+    // Due once the box is open (the box lets waiting events run before it opens).
+    QTimer::singleShot(300, [&] {
+        openWhenEnded = QApplication::activeModalWidget() != nullptr;
+        host.setEnding();
+    });
+    // Only if the end did not close it: the test must not hang.
+    QTimer::singleShot(10000, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            closedByHand = true;
+            box->close();
+        }
+    });
+    EXPECT_EQ(host.messageBox("Save?", {}, MsgButtons::YesNo, MsgIcon::Question), MsgResult::No);
+    EXPECT_TRUE(openWhenEnded);
+    EXPECT_FALSE(closedByHand);
+    bool secondShown = false;
+    QTimer::singleShot(2000, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            secondShown = true;
+            box->close();
+        }
+    });
+    EXPECT_EQ(host.messageBox("Retry?", {}, MsgButtons::RetryCancel, MsgIcon::Warning),
+              MsgResult::Cancel);
+    EXPECT_FALSE(secondShown);
 }
 
 } // namespace
