@@ -2,6 +2,7 @@
 #include "host/QtHost.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -47,33 +48,28 @@ TEST(QtHostEnding, TheEndClosesTheOpenBoxAndShowsNoOther)
 {
     using namespace kamre;
     QtHost host;
-    bool openWhenEnded = false;
+    // The end comes once the box is open; only if the end did not close it, the box is closed
+    // by hand after a while, so that the test cannot hang.
     bool closedByHand = false;
-    // Due once the box is open (the box lets waiting events run before it opens).
-    QTimer::singleShot(300, [&] {
-        openWhenEnded = QApplication::activeModalWidget() != nullptr;
-        host.setEnding();
-    });
-    // Only if the end did not close it: the test must not hang.
-    QTimer::singleShot(10000, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
+    int looks = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        if (++looks == 1) host.setEnding();
+        if (looks == 500) {
             closedByHand = true;
-            box->close();
+            if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
         }
     });
+    watch.start();
     EXPECT_EQ(host.messageBox("Save?", {}, MsgButtons::YesNo, MsgIcon::Question), MsgResult::No);
-    EXPECT_TRUE(openWhenEnded);
+    EXPECT_EQ(looks, 1) << "the box was open and closed at the end";
     EXPECT_FALSE(closedByHand);
-    bool secondShown = false;
-    QTimer::singleShot(2000, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            secondShown = true;
-            box->close();
-        }
-    });
     EXPECT_EQ(host.messageBox("Retry?", {}, MsgButtons::RetryCancel, MsgIcon::Warning),
               MsgResult::Cancel);
-    EXPECT_FALSE(secondShown);
+    EXPECT_EQ(looks, 1) << "no second box";
 }
 
 } // namespace
