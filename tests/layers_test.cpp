@@ -42,7 +42,8 @@ const std::map<std::string, FolderSet>& allowedIncludes()
         {"widgets",     {"util"}},
         {"windows",     {"frontpanel", "acquisition", "display", "measure", "panel", "setup", "calibration",
                          "export", "widgets", "device", "files", "host", "state", "util"}},
-        {"app",         {"windows", "frontpanel", "transport", "sim", "device", "host", "state", "util"}},
+        {"app",         {"windows", "frontpanel", "transport", "sim", "device", "files", "host", "state",
+                         "util"}},
     };
     // clang-format on
     return table;

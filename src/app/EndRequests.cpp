@@ -17,6 +17,11 @@
 
 namespace kamre {
 
+namespace {
+// Set by the session's requests (on the window thread).
+bool g_sessionRequested = false;
+} // namespace
+
 #ifdef Q_OS_UNIX
 namespace {
 
@@ -26,10 +31,12 @@ constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
 std::array<struct sigaction, kSignals.size()> g_previous{};
 std::array<bool, kSignals.size()> g_installed{};
+volatile std::sig_atomic_t g_signalled = 0;
 
 extern "C" void onEndSignal(int signal)
 {
     const int saved = errno;
+    g_signalled = 1;
     const unsigned char byte = static_cast<unsigned char>(signal);
     // Nothing to do when the pipe is full: a request is pending anyway.
     [[maybe_unused]] const ssize_t wrote = ::write(g_pipe[1], &byte, 1);
@@ -49,10 +56,16 @@ bool makePipe()
 } // namespace
 #endif
 
-EndRequests::EndRequests(std::function<void()> end, QObject* parent)
-    : QObject(parent), m_end(std::move(end))
+EndRequests::EndRequests(std::function<void()> end, QObject* parent) : EndRequests(parent)
 {
+    setEnd(std::move(end));
+}
+
+EndRequests::EndRequests(QObject* parent) : QObject(parent)
+{
+    g_sessionRequested = false;
 #ifdef Q_OS_UNIX
+    g_signalled = 0;
     if (makePipe()) {
         m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &EndRequests::readRequests);
@@ -63,9 +76,10 @@ EndRequests::EndRequests(std::function<void()> end, QObject* parent)
             struct sigaction action {};
             action.sa_handler = onEndSignal;
             sigemptyset(&action.sa_mask);
-            // Interrupted calls go on; the handler is used once, so that a second signal of
-            // the kind ends a program that does not come to its end.
-            action.sa_flags = SA_RESTART | SA_RESETHAND;
+            // Interrupted calls go on. The handler stays for the whole run: a second request
+            // (a closed terminal sends SIGHUP twice, `timeout` and service managers repeat
+            // theirs) must not kill a program that is saving the user's settings.
+            action.sa_flags = SA_RESTART;
             g_installed[i] = ::sigaction(kSignals[i], &action, &g_previous[i]) == 0;
         }
     }
@@ -73,10 +87,33 @@ EndRequests::EndRequests(std::function<void()> end, QObject* parent)
     // The desktop session ends: the session manager asks for the data first; a quit of the
     // event loop that does not come from the program itself ends it too.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        connect(gui, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager&) { m_end(); });
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) {
+            g_sessionRequested = true;
+            runEnd();
+        });
     if (QCoreApplication* app = QCoreApplication::instance())
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] { m_end(); });
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            g_sessionRequested = true;
+            runEnd();
+        });
+}
+
+void EndRequests::setEnd(std::function<void()> end)
+{
+    m_end = std::move(end);
+}
+
+bool EndRequests::requested()
+{
+#ifdef Q_OS_UNIX
+    if (g_signalled != 0) return true;
+#endif
+    return g_sessionRequested;
+}
+
+void EndRequests::runEnd()
+{
+    if (m_end) m_end();
 }
 
 EndRequests::~EndRequests()
@@ -110,7 +147,7 @@ void EndRequests::readRequests()
     std::array<unsigned char, 16> bytes{};
     bool any = false;
     while (::read(g_pipe[0], bytes.data(), bytes.size()) > 0) any = true;
-    if (any) m_end();
+    if (any) runEnd();
 #endif
 }
 

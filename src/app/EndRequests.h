@@ -13,19 +13,27 @@ namespace kamre {
 class EndRequests : public QObject {
     Q_OBJECT
 public:
-    // end runs on this object's thread, from its event loop, for every request; it must be
-    // safe to run more than once. Signals the process ignores stay ignored. A second signal of
-    // a kind that arrives before the first one's end has run ends the process at once, by the
-    // signal's default action. One object at a time.
-    explicit EndRequests(std::function<void()> end, QObject* parent = nullptr);
+    // Catches the signals from here on, for as long as this object lives (a request that comes
+    // before setEnd is seen through requested() only). end runs on this object's thread, from its
+    // event loop, for every request (also for one that comes while an earlier request's end runs:
+    // it must be safe to run more than once). Signals the process ignores stay ignored. One object
+    // at a time.
+    explicit EndRequests(QObject* parent = nullptr);
+    EndRequests(std::function<void()> end, QObject* parent = nullptr);
     // Gives the signals back their earlier handling.
     ~EndRequests() override;
+
+    void setEnd(std::function<void()> end);
+    // Whether an end has been asked for, by a signal or the session, since this object was made:
+    // safe to ask at any moment, also before the event loop has run (a signal handler sets it).
+    static bool requested();
 
     // The signals caught on this platform.
     static std::vector<int> caughtSignals();
 
 private:
     void readRequests();
+    void runEnd();
 
     std::function<void()> m_end;
     QSocketNotifier* m_notifier = nullptr;

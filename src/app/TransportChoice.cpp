@@ -17,8 +17,8 @@ namespace kamre {
 
 namespace {
 
-// Stands in for a vendor library that could not be loaded: every call fails, so discovery
-// reports that no USB device could be counted and the program ends the usual way.
+// Stands in for a vendor library that could not be loaded (the program ends before it talks to
+// it): every call fails.
 class UnavailableTransport final : public Transport {
 public:
     UsbStatus getNumDevices(std::uint32_t* n) override
@@ -120,8 +120,7 @@ TransportChoice::TransportChoice(const TransportOptions& options, Host& host)
                     Qt::QueuedConnection);
             });
         } else
-            m_loadError += (m_loadError.isEmpty() ? QString() : QStringLiteral("\n\n")) +
-                           QString::fromStdString(error);
+            m_traceError = QString::fromStdString(error);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/EndRequests.h"
 #include "app/TransportChoice.h"
+#include "files/WholeFile.h"
 #include "frontpanel/Session.h"
 #include "host/QtHost.h"
 #include "state/InstrumentState.h"
@@ -14,6 +15,9 @@
 
 int main(int argc, char** argv)
 {
+    // A write beyond a file-size limit fails with its error and is reported like a full disk;
+    // the signal would end the program and lose the session's settings.
+    kamre::ignoreFileSizeSignal();
     QCoreApplication::setApplicationName(QStringLiteral("kamre"));
     QCoreApplication::setOrganizationName(QStringLiteral("orlix"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.6"));
@@ -68,28 +72,45 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     kamre::QtHost host;
+    // From here on a kill, a closed terminal or the session's end ask the program to end, and
+    // further requests change nothing. During the start-up the request stops it after the step
+    // in progress (a box that is open closes): the instrument is closed and the automatic set-up
+    // file stays as it is, for nothing of the user's is there yet to keep.
+    kamre::EndRequests endRequests([&host] { host.setEnding(); });
     kamre::TransportOptions options;
     options.simulate = parser.isSet(simulate);
     options.usbLibrary = parser.value(usbLibrary);
     options.traceFile = parser.value(traceProtocol);
     kamre::TransportChoice transport(options, host);
+    if (!transport.loadError().isEmpty()) {
+        // Without its library the program cannot reach any instrument: said once, also for the
+        // terminal, and the program ends.
+        host.printError(transport.loadError());
+        host.messageBox(transport.loadError(), QStringLiteral("kamre"), kamre::MsgButtons::Ok,
+                        kamre::MsgIcon::Critical);
+        return 1;
+    }
 
     static kamre::InstrumentState state; // one record for the whole run
     // The session (link, engine, front-panel model) first; the window is a view of it.
     kamre::Session session(state, transport.transport(), host);
+    session.panel().setEndRequested(&kamre::EndRequests::requested);
     kamre::frmMain window(session);
     window.setTransportDescription(transport.description());
     host.setDialogParent(&window);
-    if (!transport.loadError().isEmpty())
-        host.messageBox(transport.loadError(), QStringLiteral("kamre"), kamre::MsgButtons::Ok,
+    if (!transport.traceError().isEmpty())
+        host.messageBox(transport.traceError(), QStringLiteral("kamre"), kamre::MsgButtons::Ok,
                         kamre::MsgIcon::Critical);
     QObject::connect(&window, &kamre::frmMain::programEnded, &app, [&host] { host.setEnding(); });
     QObject::connect(&window, &kamre::frmMain::programEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     window.Form_Load();
-    // From here on a kill, a closed terminal or the session's end leave the way File > Exit
-    // does: the automatic set-up file written, the instrument closed, exit status 0. Before,
-    // there is nothing of the user's to keep yet.
-    const kamre::EndRequests endRequests([&window] { window.closeApp(); });
+    if (kamre::EndRequests::requested()) {
+        window.closeApp();
+        return 0;
+    }
+    // Then the program leaves the way File > Exit does: the automatic set-up file written, the
+    // instrument closed, exit status 0.
+    endRequests.setEnd([&window] { window.closeApp(); });
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include "panel/Trigger.h"
 #include "state/InstrumentState.h"
 
+#include <QLockFile>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -17,6 +18,9 @@ FrontPanel::FrontPanel(InstrumentState& state, Acquisition& acquisition, Host& h
                        QObject* parent)
     : QObject(parent), st(state), m_acq(acquisition), m_host(host)
 {}
+
+// The lock file's type is complete here.
+FrontPanel::~FrontPanel() = default;
 
 void FrontPanel::changedWhileRunning()
 {

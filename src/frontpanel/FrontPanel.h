@@ -7,9 +7,14 @@
 #include "acquisition/Acquisition.h"
 #include "setup/SetupFile.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <vector>
+
+class QLockFile;
 
 namespace kamre {
 
@@ -25,6 +30,7 @@ class FrontPanel : public QObject {
 public:
     FrontPanel(InstrumentState& state, Acquisition& acquisition, Host& host,
                QObject* parent = nullptr);
+    ~FrontPanel() override;
 
     InstrumentState& state() { return st; }
     Acquisition& acquisition() { return m_acq; }
@@ -79,17 +85,21 @@ public:
     void updateChannelPosition(int ch);
 
     // ---- start-up ----
+    // Asked between the steps of the start-up: once it says so, the start-up stops after the
+    // step in progress and leaves the automatic set-up file as it is.
+    void setEndRequested(std::function<bool()> requested) { m_endRequested = std::move(requested); }
+    bool endRequested() const { return m_endRequested && m_endRequested(); }
     // The automatic set-up file's place: under the folder APPDATA names, or the user's
     // configuration folder.
     void findAutoSetupFile();
     // The instrument found, opened and its link tested; while the test fails the user is offered
     // Retry or Cancel, and Cancel ends the program. False when the start-up has been done already
-    // (a later activation of the window).
+    // (a later activation of the window) or an end was requested meanwhile.
     bool openInstrument(DeviceConnection& connection);
     // The start values of every setting, the automatic set-up file, and every setting applied
     // once in the order the instrument expects; at its end the display is ready. The device is
-    // open and answers.
-    void startUp();
+    // open and answers. False when an end was requested before it could finish.
+    bool startUp();
     // The start values alone (state and settings), as a fresh start without a set-up file has
     // them before the lists' first selections.
     void giveStartValues();
@@ -109,9 +119,18 @@ public:
     void setConfigVal(const QString& key, const QString& value);
     // Writes a set-up file the user chose; a failure is said at once, with the reason.
     void saveSetup(const QString& file);
-    // Writes the automatic set-up file. The first failure of the automatic file in a run is
-    // reported once: the settings will not be there at the next start.
+    // Writes the automatic set-up file at the start (when there is none yet). A failure is
+    // reported in a box (once a run): the settings will not be there at the next start.
     void saveAutoSetup();
+    // Writes the automatic set-up file at the end of the program, unless another program holds
+    // it; a failure goes to standard error only, so that nothing holds up the end.
+    void saveAutoSetupAtEnd();
+    // Takes the automatic set-up file for this run, or says that another program has it.
+    void takeAutoSetupLock();
+    // Gives the automatic set-up file back (at the end).
+    void releaseAutoSetupLock();
+    // At the start: says at once when the automatic file could not be written at the end.
+    void checkAutoSetupWritable();
 
 signals:
     // Channel ch's inversion changed; its stored sweep is shown anew.
@@ -159,7 +178,17 @@ private:
     InstrumentState& st;
     Acquisition& m_acq;
     Host& m_host;
+    // The box (once a run) and the line on standard error that say the settings are not kept.
+    void reportUnsavableAutoSetup(const QString& reason);
+
     bool m_autoSetupFailureShown = false;
+    std::function<bool()> m_endRequested;
+    // Held from the start-up to the end while this program keeps its settings in the automatic
+    // file; null when another program holds it (this one then never writes it).
+    std::unique_ptr<QLockFile> m_autoSetupLock;
+    bool m_autoSetupHeldElsewhere = false;
+    // When the start-up began: temporary files older than this are leftovers of earlier runs.
+    QDateTime m_startedAt;
 };
 
 } // namespace kamre

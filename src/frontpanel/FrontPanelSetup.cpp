@@ -16,6 +16,8 @@
 #include "state/ScopeState.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <algorithm>
 #include <array>
 #include <variant>
@@ -231,14 +233,17 @@ void FrontPanel::findAutoSetupFile()
 
 bool FrontPanel::openInstrument(DeviceConnection& connection)
 {
+    m_startedAt = m_host.now();
     for (;;) {
         connection.connectDevice(st.scopeState);
-        if (st.displayReady) return false;
-        if (m_acq.link().pingDevice()) return true;
+        if (st.displayReady || endRequested()) return false;
+        if (m_acq.link().pingDevice()) return !endRequested();
+        if (endRequested()) return false;
         const MsgResult r = m_host.messageBox(
             QStringLiteral("No connection to Device, maybe it's not powered. Please check and "
                            "click <Retry>!"),
             QString(), MsgButtons::RetryCancel, MsgIcon::Warning);
+        if (endRequested()) return false;
         if (r != MsgResult::Retry) m_host.endProgram(kExitFatal);
         // A wrong answer leaves the device open; the retry opens it again, which a vendor
         // library may refuse for a device still open.
@@ -277,7 +282,7 @@ void FrontPanel::giveStartValues()
     emit softwareOffsetChanged(false);
 }
 
-void FrontPanel::startUp()
+bool FrontPanel::startUp()
 {
     giveStartValues();
     emit startValuesGiven();
@@ -302,7 +307,10 @@ void FrontPanel::startUp()
     st.snapshotpath = m_host.programFolder();
 
     setColDefault(st);
+    takeAutoSetupLock();
     loadSetupFile(st.autoSetupFile);
+    if (endRequested()) return false;
+    checkAutoSetupWritable();
     emit coloursChanged();
     st.traceWidth = 1;
     emit coloursChanged();
@@ -324,12 +332,14 @@ void FrontPanel::startUp()
 
     setChannelEnabled(1, st.settings.channel(1).enabled);
     setChannelEnabled(2, st.settings.channel(2).enabled);
+    if (endRequested()) return false;
 
     st.delayPtsCH1 = st.acqDelayPtsCH1 =
         panel::startupDelayPoints(st.settings.channel(1).delayText, st.stepPs, st.stepFactor);
     st.delayPtsCH2 = st.acqDelayPtsCH2 =
         panel::startupDelayPoints(st.settings.channel(2).delayText, st.stepPs, st.stepFactor);
     st.displayReady = true;
+    return true;
 }
 
 void FrontPanel::updateChannelPosition(int ch)
@@ -394,30 +404,84 @@ void FrontPanel::saveSetup(const QString& file)
     reportFailedSave(m_host, file, saveconfigsmon(file));
 }
 
+void FrontPanel::reportUnsavableAutoSetup(const QString& reason)
+{
+    const QString text = QStringLiteral("Your settings cannot be kept in %1: %2. The program goes "
+                                        "on, but the settings of this session will not be there "
+                                        "at the next start.")
+                             .arg(QDir::toNativeSeparators(st.autoSetupFile), reason);
+    m_host.printError(text);
+    if (m_autoSetupFailureShown) return;
+    m_autoSetupFailureShown = true;
+    m_host.messageBox(text, QString(), MsgButtons::Ok, MsgIcon::Warning);
+}
+
 void FrontPanel::saveAutoSetup()
 {
     const setup::WriteResult r = saveconfigsmon(st.autoSetupFile);
-    if (r.written || m_autoSetupFailureShown) return;
-    m_autoSetupFailureShown = true;
-    m_host.messageBox(QStringLiteral("Your settings cannot be kept in %1: %2. The program goes on, "
-                                     "but the settings of this session will not be there at the "
-                                     "next start.")
-                          .arg(QDir::toNativeSeparators(st.autoSetupFile), r.reason),
+    if (!r.written) reportUnsavableAutoSetup(r.reason);
+}
+
+void FrontPanel::checkAutoSetupWritable()
+{
+    if (m_autoSetupHeldElsewhere || m_autoSetupFailureShown) return;
+    if (const QString why = setup::setupFileUnwritable(st.autoSetupFile); !why.isEmpty())
+        reportUnsavableAutoSetup(why);
+}
+
+void FrontPanel::saveAutoSetupAtEnd()
+{
+    if (m_autoSetupHeldElsewhere) return; // said at the start
+    const setup::WriteResult r = saveconfigsmon(st.autoSetupFile);
+    if (r.written) return;
+    // No box: a box would hold up an end that a logout or a service manager asked for.
+    m_host.printError(QStringLiteral("The settings of this session could not be saved to %1: %2")
+                          .arg(QDir::toNativeSeparators(st.autoSetupFile), r.reason));
+}
+
+void FrontPanel::takeAutoSetupLock()
+{
+    m_autoSetupLock.reset();
+    m_autoSetupHeldElsewhere = false;
+    const QFileInfo file(st.autoSetupFile);
+    QDir().mkpath(file.absolutePath());
+    auto lock = std::make_unique<QLockFile>(
+        file.absoluteDir().filePath(QLatin1Char('.') + file.fileName() + QStringLiteral(".lock")));
+    lock->setStaleLockTime(0); // a lock is stale only when its program has ended
+    if (lock->tryLock(0)) {
+        m_autoSetupLock = std::move(lock);
+        return;
+    }
+    // A folder that takes no lock takes no set-up either: that is said when it is found.
+    if (lock->error() != QLockFile::LockFailedError) return;
+    m_autoSetupHeldElsewhere = true;
+    m_host.messageBox(QStringLiteral("Another KAMRE program is running with the settings in %1. "
+                                     "While it runs, this one does not save its own: the "
+                                     "settings of this session will not be there at the next "
+                                     "start.")
+                          .arg(QDir::toNativeSeparators(st.autoSetupFile)),
                       QString(), MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void FrontPanel::releaseAutoSetupLock()
+{
+    m_autoSetupLock.reset();
 }
 
 void FrontPanel::loadSetupFile(const QString& file)
 {
     const bool automatic = QDir::cleanPath(file) == QDir::cleanPath(st.autoSetupFile);
-    // Copies that killed saves left beside the program's own file; never read, only in the way.
-    if (automatic) setup::removeSaveLeftovers(file);
+    // Copies that killed saves of earlier runs left beside the program's own file; never read,
+    // only in the way. A program that does not hold the file leaves them to the one that does.
+    if (automatic && m_autoSetupLock) setup::removeSaveLeftovers(file, m_startedAt);
     const setup::ReadResult read = setup::readWholeFile(file);
     if (read.status == setup::ReadStatus::Missing) {
         // This is how the automatic file comes into being at the first start.
-        if (automatic)
-            saveAutoSetup();
-        else
+        if (automatic) {
+            if (!m_autoSetupHeldElsewhere) saveAutoSetup();
+        } else {
             reportFailedSave(m_host, file, saveconfigsmon(file));
+        }
         return;
     }
     int badLine = 1; // a file that exists but cannot be read fails at its first line

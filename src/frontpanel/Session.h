@@ -27,7 +27,7 @@ public:
 
     // The end of the run: no acquisition step after it, the device closed, and the automatic
     // set-up file written when the start-up had applied it (before that the file on disk is the
-    // better one). False when the end was under way already.
+    // better one) and no other program holds it. False when the end was under way already.
     bool close();
     bool closing() const { return m_closing; }
 

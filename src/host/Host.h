@@ -50,6 +50,9 @@ public:
     virtual QString saveFileName(const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
     virtual QString browseFolder(const QString& caption, const QString& dir) = 0;
+    // Writes one line to the terminal the program was started from (standard error), for what
+    // must be told where no box may be shown, as while the program ends.
+    virtual void printError(const QString& text) = 0;
     // Opens a local document (the user guide) in the desktop's viewer for its type, without
     // waiting for it; false when no viewer could be started.
     virtual bool openDocument(const QString& path) = 0;

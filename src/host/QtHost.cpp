@@ -162,22 +162,37 @@ MessageText messageText(const QString& text, int lineChars, int maxWordChars, in
     return result;
 }
 
+namespace {
+
+// What a box answers that the program's end closes or does not show.
+MsgResult answerWhenEnding(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return MsgResult::Ok;
+    case MsgButtons::YesNo:
+        return MsgResult::No;
+    default:
+        return MsgResult::Cancel;
+    }
+}
+
+} // namespace
+
+void QtHost::setEnding()
+{
+    m_ending = true;
+    // A box open in the window thread's nested event loop returns from its exec() at once.
+    if (m_openBox) m_openBox->reject();
+}
+
 MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButtons buttons,
                              MsgIcon icon)
 {
     // Input that waited while the program was blocked (Ctrl+X, the close box) is taken first: the
     // box would block input to the window and so throw it away.
     QCoreApplication::processEvents();
-    if (m_ending) {
-        switch (buttons) {
-        case MsgButtons::Ok:
-            return MsgResult::Ok;
-        case MsgButtons::YesNo:
-            return MsgResult::No;
-        default:
-            return MsgResult::Cancel;
-        }
-    }
+    if (m_ending) return answerWhenEnding(buttons);
     QMessageBox box(m_parent);
     // The box wraps no plain text of its own: a long text is wrapped here, and what a screen
     // cannot hold (a path of many kilobytes, its buttons out of reach) is shown shortened and
@@ -196,7 +211,12 @@ MsgResult QtHost::messageBox(const QString& text, const QString& title, MsgButto
         QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Yes | QMessageBox::No};
     box.setIcon(icons[static_cast<int>(icon)]);
     box.setStandardButtons(buttonSets[static_cast<int>(buttons)]);
-    switch (box.exec()) {
+    m_openBox = &box;
+    const int answer = box.exec();
+    m_openBox = nullptr;
+    // Closed by the program's end: no button was pressed.
+    if (m_ending) return answerWhenEnding(buttons);
+    switch (answer) {
     case QMessageBox::Ok:
         return MsgResult::Ok;
     case QMessageBox::Retry:
@@ -279,6 +299,12 @@ QString QtHost::saveFileName(const QString& caption, const QString& dir, const Q
 QString QtHost::browseFolder(const QString& caption, const QString& dir)
 {
     return runFileDialog(FileDialogRole::Folder, caption, dir, {});
+}
+
+void QtHost::printError(const QString& text)
+{
+    std::fprintf(stderr, "kamre: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 bool QtHost::openDocument(const QString& path)

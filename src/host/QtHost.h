@@ -4,6 +4,8 @@
 #include "host/Host.h"
 
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -43,8 +45,9 @@ public:
     QtHost();
     // Parent window for message boxes and dialogs (may be null).
     void setDialogParent(QWidget* parent) { m_parent = parent; }
-    // The program is ending: message boxes are no longer shown (each answers as if cancelled).
-    void setEnding() { m_ending = true; }
+    // The program is ending: message boxes are no longer shown, and one that is open closes
+    // (each answers as if cancelled).
+    void setEnding();
 
     void sleepMs(int ms) override;
     void processEvents() override;
@@ -64,6 +67,7 @@ public:
     QString saveFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString browseFolder(const QString& caption, const QString& dir) override;
+    void printError(const QString& text) override;
     bool openDocument(const QString& path) override;
     [[noreturn]] void endProgram(int status) override;
 
@@ -75,6 +79,7 @@ private:
     QElapsedTimer m_clock;
     QWidget* m_parent = nullptr;
     bool m_ending = false;
+    QPointer<QMessageBox> m_openBox;
 };
 
 } // namespace kamre

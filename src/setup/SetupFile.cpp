@@ -4,10 +4,8 @@
 #include "files/WholeFile.h"
 #include "util/Rounding.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -232,16 +230,14 @@ WriteResult writeWholeFile(const QString& file, QByteArrayView bytes)
     return {error.isEmpty(), error};
 }
 
-int removeSaveLeftovers(const QString& file)
+int removeSaveLeftovers(const QString& file, const QDateTime& before)
 {
-    const QFileInfo target(file);
-    QDir folder = target.absoluteDir();
-    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(target.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
-    int removed = 0;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (leftover.match(name).hasMatch() && folder.remove(name)) ++removed;
-    return removed;
+    return removeWholeFileLeftovers(file, before);
+}
+
+QString setupFileUnwritable(const QString& file)
+{
+    return wholeFileWritable(file);
 }
 
 ReadResult readWholeFile(const QString& file)

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 #include <array>
@@ -164,10 +165,14 @@ struct WriteResult {
 WriteResult writeWholeFile(const QString& file, QByteArrayView bytes);
 
 // Removes what killed saves of file may have left beside it: a save replaces the old file by a
-// complete temporary copy named file + "." + six letters or digits, and a process killed in
-// that instant leaves the copy. Only for files in the program's own folder, where nothing else
-// has such a name. Returns how many were removed.
-int removeSaveLeftovers(const QString& file);
+// complete temporary copy under a name of the program's own (files/WholeFile.h), and a process
+// killed in that instant leaves the copy. Only copies last changed before `before` go (the
+// program's start: a save of another program in progress stays); a user's own copies, whatever
+// their names, are never touched. Returns how many were removed.
+int removeSaveLeftovers(const QString& file, const QDateTime& before);
+
+// Why the file could not be written now (empty when it could), found without writing it.
+QString setupFileUnwritable(const QString& file);
 
 enum class ReadStatus { Read, Missing, Failed };
 

@@ -152,7 +152,7 @@ void frmMain::Form_Load()
 {
     m_panel.findAutoSetupFile();
     if (!m_panel.openInstrument(m_connection)) return;
-    m_panel.startUp();
+    if (!m_panel.startUp()) return;
     makegrid();
     draw(255);
     if (m_runTimer) m_acq.start();

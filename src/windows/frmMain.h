@@ -36,6 +36,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -125,6 +126,13 @@ public:
     void Form_Activate();
     void closeApp();
     bool closing() const { return m_session.closing(); }
+    // Asked between the steps of Form_Load: once it says so, the start-up stops after the step
+    // in progress (the instrument's commands give up at once) and leaves the automatic set-up
+    // file as it is; the program then ends through closeApp.
+    void setEndRequested(std::function<bool()> requested)
+    {
+        m_panel.setEndRequested(std::move(requested));
+    }
     // Whether Form_Load starts Timer1 (tests drive the ticks themselves).
     void setRunTimer(bool run) { m_runTimer = run; }
 
@@ -164,8 +172,8 @@ public:
     void setConfigVal(const QString& key, const QString& value);
     void loadconfig_Click();
     void saveconfig_Click();
-    // Writes the automatic set-up file (at the end of the program). The first failure of the
-    // automatic file in a run is reported once: the settings will not be there at the next start.
+    // Writes the automatic set-up file at the start (when there is none yet). A failure is
+    // reported in a box (once a run): the settings will not be there at the next start.
     void saveAutoSetup();
 
     // ---- acquisition (frmMain_acquisition.cpp): forwards to the engine ----

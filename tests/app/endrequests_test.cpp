@@ -52,8 +52,10 @@ TEST(EndRequests, EachSignalEndsOnceOnTheEventLoop)
             EXPECT_TRUE(processUntil([&] { return ends > 0; })) << sig;
             QCoreApplication::processEvents();
             EXPECT_EQ(ends, 1) << sig;
-            // A second signal of the kind would now end the process by its default action.
-            EXPECT_EQ(handlerOf(sig), SIG_DFL) << sig;
+            EXPECT_TRUE(EndRequests::requested());
+            // The handler stays for the whole run.
+            EXPECT_NE(handlerOf(sig), SIG_DFL) << sig;
+            EXPECT_NE(handlerOf(sig), earlierHandler) << sig;
         }
         EXPECT_EQ(handlerOf(sig), earlierHandler) << sig;
         std::signal(sig, SIG_DFL);
@@ -71,20 +73,53 @@ TEST(EndRequests, IgnoredSignalsStayIgnored)
     std::signal(SIGHUP, SIG_DFL);
 }
 
-TEST(EndRequests, ASecondSignalBeforeTheEndEndsTheProcess)
+// Repeated signals (a closed terminal's two SIGHUPs, `timeout`, a service manager) before the
+// end has run, and another one while it runs: the process is not killed, each batch of
+// requests runs the end once more, and the end itself decides what a repeat changes.
+TEST(EndRequests, RepeatedSignalsNeverKillTheProcess)
 {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const EndRequests requests([] { _exit(3); });
-        std::raise(SIGTERM); // caught: the end is pending
-        std::raise(SIGTERM); // the program did not come to its end: the default action
-        _exit(4);
+    for (int sig : EndRequests::caughtSignals()) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int ends = 0;
+            const EndRequests requests([&ends, sig] {
+                if (++ends == 1) std::raise(sig); // while the end is under way
+            });
+            if (EndRequests::requested()) _exit(10);
+            std::raise(sig);
+            std::raise(sig);
+            if (!EndRequests::requested()) _exit(11); // seen before the event loop runs
+            if (!processUntil([&] { return ends >= 2; })) _exit(12);
+            QCoreApplication::processEvents();
+            _exit(ends == 2 ? 0 : 20 + ends);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status))
+            << "signal " << sig << ": killed by " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << sig;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+}
+
+// A request that comes before the program has said how to end is kept until it asks.
+TEST(EndRequests, ARequestBeforeTheEndIsSetIsKept)
+{
+    int ends = 0;
+    {
+        EndRequests requests;
+        EXPECT_FALSE(EndRequests::requested());
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_TRUE(EndRequests::requested());
+        QCoreApplication::processEvents();
+        requests.setEnd([&ends] { ++ends; });
+        EXPECT_TRUE(EndRequests::requested());
+        ASSERT_EQ(std::raise(SIGTERM), 0);
+        EXPECT_TRUE(processUntil([&] { return ends > 0; }));
+    }
+    EXPECT_EQ(ends, 1);
+    const EndRequests next;
+    EXPECT_FALSE(EndRequests::requested()) << "each object starts without a request";
 }
 
 #endif

@@ -129,10 +129,12 @@ has_line seltimediv " 13 " || fail "editing the set-up file failed"
 # Second start: the instrument gets the restored set-up. Packets are "04 <command> <slots 1-5>
 # <checksum>": command 9 with gains 1, 2; command 8 with slot 3 = 21 (TRIG2, positive edge);
 # command 30 with the CH1 delay 1000 = 00 00 03 E8; command 31 with the step 79 = 00 00 00 4F.
+# Command 32 (a block started) comes only after the start-up: a request to end before that
+# would stop the start-up and leave the file as it is.
 trace="$work/trace.log"
 start --trace-protocol "$trace"
 want=('| 04 09 01 02 ' '| 04 08 [0-9A-F]{2} [0-9A-F]{2} 15 ' '| 04 1E 00 00 03 E8 '
-  '| 04 1F 00 00 00 4F ')
+  '| 04 1F 00 00 00 4F ' '| 04 20 ')
 missing=""
 for _ in $(seq 1 50); do
   missing=""

@@ -1,12 +1,17 @@
-// The Qt host's layout of message texts (wrapped to a box's width, shortened only where a screen
-// could not hold them), and its file dialogs as they are set up before they are shown.
+// The Qt host: the layout of message texts (wrapped to a box's width, shortened only where a
+// screen could not hold them), its file dialogs as they are set up before they are shown, and
+// message boxes at the program's end.
 #include "host/QtHost.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,6 +197,36 @@ TEST(FileDialogs, AFileAsTheStartIsProposedInItsFolder)
     EXPECT_EQ(QDir(d->directory()), QDir(dir.path()));
     EXPECT_EQ(d->selectedFiles(), QStringList{dir.filePath("261218_100507.bmp")});
     EXPECT_EQ(d->selectedNameFilter(), "Bitmap (*.BMP)");
+}
+
+// The program's end closes a box that is open, which answers as if cancelled, and no box shows
+// after it: nothing holds up an end that the system asked for.
+TEST(QtHostEnding, TheEndClosesTheOpenBoxAndShowsNoOther)
+{
+    using namespace kamre;
+    QtHost host;
+    // The end comes once the box is open; only if the end did not close it, the box is closed
+    // by hand after a while, so that the test cannot hang.
+    bool closedByHand = false;
+    int looks = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        if (++looks == 1) host.setEnding();
+        if (looks == 500) {
+            closedByHand = true;
+            if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->reject();
+        }
+    });
+    watch.start();
+    EXPECT_EQ(host.messageBox("Save?", {}, MsgButtons::YesNo, MsgIcon::Question), MsgResult::No);
+    EXPECT_EQ(looks, 1) << "the box was open and closed at the end";
+    EXPECT_FALSE(closedByHand);
+    EXPECT_EQ(host.messageBox("Retry?", {}, MsgButtons::RetryCancel, MsgIcon::Warning),
+              MsgResult::Cancel);
+    EXPECT_EQ(looks, 1) << "no second box";
 }
 
 } // namespace

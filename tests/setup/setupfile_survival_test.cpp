@@ -4,6 +4,7 @@
 
 #include "FileContents.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -219,7 +220,7 @@ TEST(SetupFileSurvival, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     // each traced save then starts from the same state and makes the same calls.
     ASSERT_TRUE(writeWholeFile(path, newBytes).written);
     ASSERT_EQ(othersIn(dir.path(), name), QStringList{});
-    ASSERT_EQ(removeSaveLeftovers(path), 0);
+    ASSERT_EQ(removeSaveLeftovers(path, QDateTime::currentDateTime().addSecs(60)), 0);
 
     // The save killed at its first stop, then at its second, and so on, until one runs to its
     // end before the stop it would have been killed at.
@@ -259,7 +260,8 @@ TEST(SetupFileSurvival, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         // leaves that copy under its temporary name; the next start removes it.
         const QStringList rest = othersIn(dir.path(), name);
         leftovers += int(rest.size());
-        EXPECT_EQ(removeSaveLeftovers(path), rest.size()) << rest.join(u' ').toStdString();
+        const QDateTime later = QDateTime::currentDateTime().addSecs(60);
+        EXPECT_EQ(removeSaveLeftovers(path, later), rest.size()) << rest.join(u' ').toStdString();
         EXPECT_EQ(othersIn(dir.path(), name), QStringList{}) << "stop " << at;
     }
     ASSERT_TRUE(completed) << "no save ended within " << kMaxStops << " stops";
@@ -274,19 +276,33 @@ TEST(SetupFileSurvival, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     EXPECT_GT(leftovers, 0);
 }
 
+// Only the writer's own temporary copies of that file, from before the start, go: a user's
+// copies beside it stay whatever their names, and so does a copy that a save of another
+// program is writing now.
 TEST(SetupFileSurvival, LeftoversAreOnlyTheSaveTemporariesOfThatFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ConfigsQM7TA.TXT"));
-    const QStringList kept = {"ConfigsQM7TA.TXT",         "ConfigsQM7TA.TXT.bad",
-                              "ConfigsQM7TA.TXT.backup1", "ConfigsQM7TA.TXT.ab-dEf",
-                              "Other.TXT.QmcZsJ",         "ConfigsQM7TA.TXTxQmcZsJ"};
-    for (const QString& n :
-         kept + QStringList{"ConfigsQM7TA.TXT.QmcZsJ", "ConfigsQM7TA.TXT.0a1B2c"})
+    const QDateTime start(QDate(2026, 12, 18), QTime(10, 0));
+    const QStringList kept = {
+        "ConfigsQM7TA.TXT", "ConfigsQM7TA.TXT.bad", "ConfigsQM7TA.TXT.backup",
+        "ConfigsQM7TA.TXT.bak", "ConfigsQM7TA.TXT.BACKUP", "ConfigsQM7TA.TXT.123456",
+        "ConfigsQM7TA.TXT.QmcZsJ", "ConfigsQM7TA.TXT.ab-dEf",
+        // the writer's pattern, but not quite, or for another file
+        ".kamre-save.0123456789AB.ConfigsQM7TA.TXT", ".kamre-save.0123456789a.ConfigsQM7TA.TXT",
+        ".kamre-save.0123456789ab.ConfigsQM7TA.TXT.bak", "kamre-save.0123456789ab.ConfigsQM7TA.TXT",
+        ".kamre-save.0123456789ab.Other.TXT"};
+    const QStringList ours = {".kamre-save.0123456789ab.ConfigsQM7TA.TXT",
+                              ".kamre-save.ffffffffffff.ConfigsQM7TA.TXT"};
+    const QString fresh = ".kamre-save.000000000000.ConfigsQM7TA.TXT"; // another program's save
+    for (const QString& n : kept + ours + QStringList{fresh}) {
         putFile(dir.filePath(n), "x");
-    EXPECT_EQ(removeSaveLeftovers(path), 2);
-    QStringList left = QDir(dir.path()).entryList(QDir::Files);
-    QStringList expected = kept;
+        kamre::test::setChangedAt(dir.filePath(n),
+                                  n == fresh ? start.addSecs(1) : start.addSecs(-3600));
+    }
+    EXPECT_EQ(removeSaveLeftovers(path, start), 2);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected = kept + QStringList{fresh};
     left.sort();
     expected.sort();
     EXPECT_EQ(left, expected);

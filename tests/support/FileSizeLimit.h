@@ -1,11 +1,12 @@
 // A disk that fills in the middle of a write, made real: a child process under a file-size
-// limit (RLIMIT_FSIZE), where a write beyond the limit fails with EFBIG instead of a signal.
+// limit (RLIMIT_FSIZE) with the program's own signal set-up, where a write beyond the limit
+// fails with EFBIG instead of a signal.
 #pragma once
 
 #include "ChildProcess.h"
+#include "files/WholeFile.h"
 
 #ifdef Q_OS_UNIX
-#include <csignal>
 #include <sys/resource.h>
 
 namespace kamre::test {
@@ -18,7 +19,7 @@ template <typename Body> int exitStatusUnderFileSizeLimit(rlim_t limitBytes, Bod
 {
     return exitStatusInChild(
         [limitBytes] {
-            std::signal(SIGXFSZ, SIG_IGN);
+            kamre::ignoreFileSizeSignal();
             const rlimit limit{limitBytes, limitBytes};
             return setrlimit(RLIMIT_FSIZE, &limit) == 0;
         },

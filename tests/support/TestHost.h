@@ -59,6 +59,8 @@ public:
     QString saveFileName(const QString& caption, const QString& dir,
                          const QString& filter) override;
     QString browseFolder(const QString& caption, const QString& dir) override;
+    // Records the line (errorLines()).
+    void printError(const QString& text) override { m_errorLines << text; }
     // Records the path; answers as setOpenDocumentResult says (true unless told otherwise).
     bool openDocument(const QString& path) override;
     [[noreturn]] void endProgram(int status) override;
@@ -91,6 +93,8 @@ public:
     void clearMessages() { m_messages.clear(); }
     // Every file and folder dialog shown, in order.
     const std::vector<ShownDialog>& dialogs() const { return m_dialogs; }
+    // Every line written to standard error, in order.
+    const QStringList& errorLines() const { return m_errorLines; }
     // Every document asked to be opened, in order.
     const QStringList& openedDocuments() const { return m_openedDocuments; }
     // Total virtual time slept, in milliseconds.
@@ -113,6 +117,7 @@ private:
     std::vector<ShownDialog> m_dialogs;
     int m_processEventsCalls = 0;
     QStringList m_openedDocuments;
+    QStringList m_errorLines;
     bool m_openDocumentResult = true;
 };
 

@@ -1,6 +1,7 @@
 // Set-up files through the main window: saving and loading every setting, the reader's edge
 // cases, the automatic file at start and at exit, and what happens when a file cannot be
 // written or read.
+#include "FileContents.h"
 #include "MainWindowFixture.h"
 
 #include "widgets/ThumbWheel.h"
@@ -104,6 +105,9 @@ const QByteArray kStartFile = fileOf({
 
 const QString kLineError = QStringLiteral("Error while reading configuration file in line ");
 const QString kCannotKeep = QStringLiteral("Your settings cannot be kept in ");
+const QString kNotSaved = QStringLiteral("The settings of this session could not be saved to ");
+const QString kHeldElsewhere =
+    QStringLiteral("Another KAMRE program is running with the settings in ");
 
 class SetupFiles : public MainWindowFixture {
 protected:
@@ -637,8 +641,14 @@ TEST_F(SetupFiles, AnyFileInThePlaceOfTheAutomaticOneIsSurvived)
         c.make(file);
         const bool special = QFileInfo::exists(file) && !QFileInfo(file).isFile();
         startUp();
-        const QStringList expected =
+        QStringList expected =
             c.badLine == 0 ? QStringList{} : QStringList{kLineError + QString::number(c.badLine)};
+        // What the exit could not write over is said at the start.
+        if (special) {
+            ASSERT_EQ(host.messages().size(), expected.size() + 1);
+            EXPECT_TRUE(host.messages().back().text.startsWith(kCannotKeep));
+            expected << host.messages().back().text;
+        }
         EXPECT_EQ(host.messageTexts(), expected);
         EXPECT_EQ(st->hyst1, c.hyst1);
         EXPECT_EQ(st->hyst2, c.hyst2);
@@ -647,29 +657,85 @@ TEST_F(SetupFiles, AnyFileInThePlaceOfTheAutomaticOneIsSurvived)
         EXPECT_TRUE(tickUntil(QStringLiteral("scopech1f")));
         w->mnuExit->trigger();
         EXPECT_FALSE(sim->isOpen());
-        // The exit writes over no folder or FIFO in the file's place, and says so.
+        // The exit writes over no folder or FIFO in the file's place, and says so on standard
+        // error only.
+        EXPECT_EQ(host.messageTexts(), expected);
         if (special) {
             EXPECT_TRUE(QFileInfo::exists(file));
             EXPECT_FALSE(QFileInfo(file).isFile());
-            ASSERT_EQ(host.messages().size(), expected.size() + 1);
-            EXPECT_TRUE(host.messages().back().text.startsWith(kCannotKeep));
+            ASSERT_FALSE(host.errorLines().isEmpty());
+            EXPECT_TRUE(host.errorLines().back().startsWith(kNotSaved));
         }
     }
 }
 
-// Copies that killed saves left under a temporary name beside the automatic file go at the
-// next start; other files there stay.
+// Copies that killed saves of earlier runs left under the writer's temporary name beside the
+// automatic file go at the next start; the user's own copies stay, whatever their names, and
+// so does the copy of a save that another program makes while this one starts.
 TEST_F(SetupFiles, LeftoversOfKilledSavesGoAtTheStart)
 {
+    const QString folder = appData.filePath("orlix");
+    const QDateTime started = host.now();
     putFile(autoFile(), "hyst1\t 40 \r\n");
-    putFile(autoFile() + ".QmcZsJ", "hyst1\t 41 \r\n");
-    putFile(autoFile() + ".bad", "old");
+    const QStringList users = {"ConfigsQM7TA.TXT.backup", "ConfigsQM7TA.TXT.bak",
+                               "ConfigsQM7TA.TXT.BACKUP", "ConfigsQM7TA.TXT.123456",
+                               "ConfigsQM7TA.TXT.QmcZsJ", "ConfigsQM7TA.TXT.bad"};
+    const QString killed = ".kamre-save.3f9a0c12b7de.ConfigsQM7TA.TXT";
+    const QString inProgress = ".kamre-save.0123456789ab.ConfigsQM7TA.TXT";
+    for (const QString& n : users + QStringList{killed, inProgress}) {
+        putFile(folder + "/" + n, "hyst1\t 41 \r\n");
+        test::setChangedAt(folder + "/" + n,
+                           n == inProgress ? started.addSecs(1) : started.addDays(-2));
+    }
     putFile(userFile("mine.TXT.QmcZsJ"), "x");
     startUp();
     EXPECT_EQ(st->hyst1, 40);
-    EXPECT_EQ(QDir(appData.filePath("orlix")).entryList(QDir::Files),
-              (QStringList{"ConfigsQM7TA.TXT", "ConfigsQM7TA.TXT.bad"}));
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QStringList expected =
+        users + QStringList{"ConfigsQM7TA.TXT", inProgress, ".ConfigsQM7TA.TXT.lock"};
+    left.sort();
+    expected.sort();
+    EXPECT_EQ(left, expected);
+    for (const QString& n : users) EXPECT_EQ(fileBytes(folder + "/" + n), "hyst1\t 41 \r\n");
     EXPECT_TRUE(QFileInfo::exists(userFile("mine.TXT.QmcZsJ")));
+}
+
+// Two programs on one configuration folder: the first keeps the automatic file for its run;
+// the second says at its start that its settings will not be saved, and its end leaves the
+// file alone, so that the first one's change is what the next start finds.
+TEST_F(SetupFiles, ASecondProgramOnTheSameFolderLeavesTheFileToTheFirst)
+{
+    startUp();
+    ASSERT_TRUE(host.messages().empty());
+    sim::SimInstrument secondSim(host, config);
+    InstrumentState secondState;
+    Session secondSession(secondState, secondSim, host);
+    auto second = std::make_unique<frmMain>(secondSession);
+    second->setRunTimer(false);
+    second->Form_Load();
+    ASSERT_EQ(host.messages().size(), 1u) << host.messageTexts().join("|").toStdString();
+    EXPECT_TRUE(host.messages()[0].text.startsWith(kHeldElsewhere +
+                                                   QDir::toNativeSeparators(autoFile()) + ". "))
+        << host.messages()[0].text.toStdString();
+    EXPECT_EQ(host.messages()[0].icon, MsgIcon::Warning);
+
+    w->ch1vdiv->setCurrentIndex(4);      // the first program: 20mV
+    second->ch1vdiv->setCurrentIndex(6); // the second: 10mV
+    w->mnuExit->trigger();
+    EXPECT_TRUE(fileBytes(autoFile()).contains("ch1vdiv\t 4 \r\n"));
+    second->mnuExit->trigger();
+    EXPECT_FALSE(secondSim.isOpen());
+    EXPECT_TRUE(fileBytes(autoFile()).contains("ch1vdiv\t 4 \r\n"));
+    EXPECT_EQ(host.messages().size(), 1u);
+
+    // With the first program gone, the next one keeps the file again.
+    second.reset();
+    w.reset();
+    sim.reset();
+    host.clearMessages();
+    startUp();
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+    EXPECT_EQ(w->ch1vdiv->currentIndex(), 4) << "the first program's setting";
 }
 
 TEST_F(SetupFiles, AUserSaveThatFailsIsReported)
@@ -753,12 +819,14 @@ TEST_F(SetupFiles, AReadOnlyApplicationDataFolderIsReportedOnce)
         host.setEnvironment(QStringLiteral("APPDATA"), data);
         const int status = test::exitStatusWithoutRoot([&] {
             startUp();
-            const std::size_t atStart = host.messages().size();
-            if (withFile && (atStart != 0 || st->hyst1 != 40)) return 11; // read as usual
-            if (!withFile && atStart != 1) return 12;
+            // Said at the start, also when a file from an earlier run is read as usual.
+            if (host.messages().size() != 1) return 11;
+            if (withFile && st->hyst1 != 40) return 12;
             if (!tickUntil(QStringLiteral("scopech1f"))) return 13;
             w->mnuExit->trigger();
             if (host.messages().size() != 1 || sim->isOpen()) return 14;
+            if (host.errorLines().isEmpty() || !host.errorLines().back().startsWith(kNotSaved))
+                return 16;
             const QString expected =
                 kCannotKeep + QDir::toNativeSeparators(data + "/orlix/ConfigsQM7TA.TXT") + ": ";
             return host.messages()[0].text.startsWith(expected) ? 0 : 15;
@@ -790,7 +858,8 @@ TEST_F(SetupFiles, TheFolderOfTheAutomaticFileIsCreated)
 
 #ifdef Q_OS_UNIX
 // The disk fills while the exit writes the automatic file (a file-size limit in a child
-// process): the previous file stays byte for byte, and the user is told the settings are lost.
+// process): the previous file stays byte for byte, and the user is told the settings are lost,
+// on standard error: no box holds up the end.
 TEST_F(SetupFiles, AnExitOnAFullDiskLeavesTheOldFileWhole)
 {
     startUp();
@@ -800,8 +869,11 @@ TEST_F(SetupFiles, AnExitOnAFullDiskLeavesTheOldFileWhole)
     const int status = test::exitStatusUnderFileSizeLimit(200, [&] {
         w->closeApp();
         if (sim->isOpen()) return 11;
-        if (host.messages().size() != 1) return 12;
-        return host.messages()[0].text.startsWith(kCannotKeep) ? 0 : 13;
+        if (!host.messages().empty()) return 12;
+        if (host.errorLines().size() != 1) return 14;
+        return host.errorLines()[0].startsWith(kNotSaved + QDir::toNativeSeparators(autoFile()))
+                   ? 0
+                   : 13;
     });
     EXPECT_EQ(status, 0);
     EXPECT_EQ(fileBytes(autoFile()), old);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <functional>
 
 using namespace kamre;
 using kamre::test::MainWindowFixture;
@@ -190,6 +191,68 @@ TEST_F(StartUp, UnplugSavesTheSetUpBeforeTheEnd)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
     EXPECT_TRUE(f.readAll().contains("ch1vdiv\t 4 \r\n"));
+}
+
+// The system asks the program to end during the start-up, at every moment it can see the
+// request (the k-th time it looks): the start-up stops after the step in progress and writes
+// nothing; the end then closes the instrument and leaves the automatic file as it was. (The
+// program's host shows no box once an end is asked for; this host shows what the stopped step
+// reports.)
+TEST_F(StartUp, AnEndRequestStopsTheStartUpAfterItsStep)
+{
+    const QByteArray earlier = "hyst1\t 40 \r\npersisttime\t 5 \r\n";
+    const auto prepare = [&](const std::function<bool()>& requested) {
+        w.reset();
+        sim.reset();
+        host.clearMessages();
+        createWindow();
+        QDir().mkpath(appData.filePath("orlix"));
+        QFile f(appData.filePath("orlix/ConfigsQM7TA.TXT"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(earlier) != earlier.size()) return false;
+        w->setEndRequested(requested);
+        return true;
+    };
+    int looks = 0;
+    ASSERT_TRUE(prepare([&looks] { return ++looks < 0; }));
+    w->Form_Load();
+    ASSERT_TRUE(st->displayReady); // a start-up that nobody stops runs to its end
+    ASSERT_GT(looks, 3);
+    for (int k = 1; k <= looks; ++k) {
+        SCOPED_TRACE(k);
+        int asked = 0;
+        std::size_t boxesBefore = 0;
+        ASSERT_TRUE(prepare([&, k] {
+            if (++asked == k) boxesBefore = host.messages().size();
+            return asked >= k;
+        }));
+        w->Form_Load();
+        EXPECT_FALSE(st->displayReady);
+        EXPECT_EQ(boxesBefore, 0u);
+        bool ended = false;
+        QObject::connect(w.get(), &frmMain::programEnded, [&] { ended = true; });
+        w->closeApp();
+        EXPECT_TRUE(ended);
+        EXPECT_FALSE(sim->isOpen());
+        QFile f(appData.filePath("orlix/ConfigsQM7TA.TXT"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), earlier);
+    }
+}
+
+// A request while the link test's Retry/Cancel box is open (the box closes as cancelled): the
+// start-up stops without the fatal end of a Cancel, and the end closes the instrument.
+TEST_F(StartUp, AnEndRequestInTheLinkTestBoxIsNoFatalEnd)
+{
+    createWindow();
+    sim->faults.noAnswer = true;
+    bool requested = false;
+    host.onMessageBox = [&](const test::ShownMessage&) { requested = true; };
+    w->setEndRequested([&] { return requested; });
+    EXPECT_NO_THROW(w->Form_Load());
+    EXPECT_EQ(host.messageTexts(), QStringList{kRetryText});
+    EXPECT_FALSE(st->displayReady);
+    w->closeApp();
+    EXPECT_FALSE(sim->isOpen());
 }
 
 } // namespace
