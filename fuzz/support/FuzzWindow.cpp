@@ -67,10 +67,13 @@ void FuzzWindow::setBox(QCheckBox* box, bool on)
 
 void FuzzWindow::setChannels(unsigned bits)
 {
-    setBox(w.ch1enable, bits & 1);
-    setBox(w.ch2enable, bits & 2);
-    setBox(w.invert1, bits & 4);
-    setBox(w.invert2, bits & 8);
+    const auto box = [this](const char* name) {
+        return w.findChild<QCheckBox*>(QString::fromLatin1(name));
+    };
+    setBox(box("ch1enable"), bits & 1);
+    setBox(box("ch2enable"), bits & 2);
+    setBox(box("invert1"), bits & 4);
+    setBox(box("invert2"), bits & 8);
     // The acquisition reads the settings the boxes stand for.
     st.settings.channel(1).enabled = bits & 1;
     st.settings.channel(2).enabled = bits & 2;

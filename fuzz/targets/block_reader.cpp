@@ -23,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = in.byte();
     const std::int16_t channel = (flags & 1) ? 2 : 1;
     f.setChannels(flags >> 1);
-    fuzz::FuzzWindow::setBox(w.average, flags & 32);
-    fuzz::FuzzWindow::setBox(w.adcspeed, flags & 64);
+    // The block request's options, as the acquisition reads them.
+    st.settings.filterAverage = flags & 32;
+    st.settings.fastConversion = flags & 64;
     // The block time bases follow the point-by-point ones in the table.
     constexpr std::size_t kFirstBlock = 8;
     f.setTimeBase(kFirstBlock + in.choice(panel::kTimeBaseCount - kFirstBlock));

@@ -74,7 +74,6 @@ frmMain::frmMain(Session& session, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Orlix - KAMRE  V1.6"));
 
-    Timer1 = &m_acq.timer();
     buildMenus();
     buildScreen(); // the picture first: the groups place their markers and read-outs on it
 

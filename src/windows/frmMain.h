@@ -287,11 +287,28 @@ public:
     frmSettings* settingsDialog() const { return m_settings; }
     // "Snapshot": saves the screen picture as a bitmap file.
     void Command1_Click();
-    QPushButton* Command1 = nullptr;
-    QImage Picture2; // the snapshot canvas, a copy of the screen picture
 
-    // ---- controls, under the names the rest of the program uses ----
-    QTimer* Timer1 = nullptr;
+    // What tests read of the window's own work: the marks of the annotated measurement, the
+    // results panel as last built, the snapshot canvas (Picture2), the pointer's offset in a grabbed
+    // marker and whether the trigger marker is being dragged.
+    const MeasMarks& measurementMarks() const { return marks; }
+    const MeasurementPanelModel& measurementPanel() const { return panelModel; }
+    const QImage& snapshotPicture() const { return Picture2; }
+    std::int32_t markerGrabOffset() const { return markerGrab; }
+    bool draggingTrigger() const { return trigDragging; }
+    const QString& vtSuffix(int channel) const { return channel == 1 ? vtSuffixCH1 : vtSuffixCH2; }
+
+signals:
+    // Emitted by closeApp when the program should leave its event loop.
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // ---- controls, under the names the rest of the program uses; each group's file builds,
+    // connects and changes its own ----
+    QPushButton* Command1 = nullptr;
     QComboBox* cmbDevice = nullptr;
     ScreenPicture* Picture1 = nullptr;
     QWidget* fraTrigPos = nullptr; // strip above the screen holding ltp2
@@ -374,6 +391,7 @@ public:
     QAction* mnuAbout = nullptr;
 
     // ---- window variables ----
+    QImage Picture2; // the snapshot canvas, a copy of the screen picture
     bool trigDragging = false;
     std::int32_t markerGrab = 0;
     QString vtSuffixCH1, vtSuffixCH2, invSuffixCH1, invSuffixCH2;
@@ -381,14 +399,6 @@ public:
     MeasMarks marks; // markCH1A, markCH1B, markCH2A, markCH2B
     MeasurementPanelModel panelModel;
 
-signals:
-    // Emitted by closeApp when the program should leave its event loop.
-    void programEnded();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     // The controls of one channel's twins (channel 1 or 2).
     struct ChannelControls {
         QComboBox* vdiv;

@@ -22,6 +22,7 @@ void MainWindowFixture::createWindow()
     w.reset();
     session = std::make_unique<Session>(*st, *sim, host);
     w = std::make_unique<frmMain>(*session);
+    ui = MainWindowControls::of(*w);
     w->setRunTimer(false);
 }
 

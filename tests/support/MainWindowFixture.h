@@ -2,6 +2,7 @@
 // test host's virtual clock. Tests press buttons, step the timer and read the wire.
 #pragma once
 
+#include "MainWindowControls.h"
 #include "TestHost.h"
 #include "sim/SimInstrument.h"
 #include "state/InstrumentState.h"
@@ -45,6 +46,8 @@ protected:
     std::unique_ptr<InstrumentState> st;
     std::unique_ptr<Session> session;
     std::unique_ptr<frmMain> w;
+    // The window's controls, found by their names when the window is made.
+    MainWindowControls ui;
 
 private:
     std::size_t m_mark = 0;

@@ -51,11 +51,11 @@ TEST_F(Accessibility, ControlsHaveHumanNames)
         QWidget* control;
         const char* name;
     } cases[] = {
-        {w->ch1vdiv, "CH1 volts per division"}, {w->ch2vdiv, "CH2 volts per division"},
-        {w->trtout, "Trigger time-out in ms"},  {w->psofsetch1, "CH1 delay in ps"},
-        {w->psofsetch2, "CH2 delay in ps"},     {w->cmbMeas[0], "Measurement 1"},
-        {w->cmbMeas[2], "Measurement 3"},       {w->textstatus, "Acquisition status"},
-        {w->Slider1, "Position wheel"},         {w->combocursorselect, "Cursor channel"},
+        {ui.ch1vdiv, "CH1 volts per division"}, {ui.ch2vdiv, "CH2 volts per division"},
+        {ui.trtout, "Trigger time-out in ms"},  {ui.psofsetch1, "CH1 delay in ps"},
+        {ui.psofsetch2, "CH2 delay in ps"},     {ui.cmbMeas[0], "Measurement 1"},
+        {ui.cmbMeas[2], "Measurement 3"},       {ui.textstatus, "Acquisition status"},
+        {ui.Slider1, "Position wheel"},         {ui.combocursorselect, "Cursor channel"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.control->accessibleName(), c.name) << c.control->objectName().toStdString();
@@ -81,7 +81,7 @@ TEST_F(Accessibility, EveryListAndTextBoxHasABuddy)
         }
     }
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(buddyOf(w->cmbMeas[std::size_t(i)])->text(), QString::number(i + 1));
+        EXPECT_EQ(buddyOf(ui.cmbMeas[std::size_t(i)])->text(), QString::number(i + 1));
 }
 
 // The controls a user works under window, each named by its objectName (or its text when it has
@@ -114,7 +114,7 @@ QStringList controlsWithoutTooltip(const QWidget* window)
 TEST_F(Accessibility, EveryControlSaysWhatItDoes)
 {
     startUp();
-    w->mnuSettings->trigger();
+    ui.mnuSettings->trigger();
     ASSERT_NE(w->settingsDialog(), nullptr);
     const QWidget* windows[] = {w.get(), w->settingsDialog()};
     for (const QWidget* window : windows) {
@@ -127,8 +127,8 @@ TEST_F(Accessibility, EveryControlSaysWhatItDoes)
             << window->objectName().toStdString() << ": " << missing.join(", ").toStdString();
     }
     // The tab strips' tabs keep the strip's tooltip; a shown control never ends up bare.
-    EXPECT_FALSE(w->TabStrip2->toolTip().isEmpty());
-    EXPECT_FALSE(w->TabStrip3->toolTip().isEmpty());
+    EXPECT_FALSE(ui.TabStrip2->toolTip().isEmpty());
+    EXPECT_FALSE(ui.TabStrip3->toolTip().isEmpty());
 }
 
 TEST_F(Accessibility, TriggerLevelReadoutHasItsCaption)
@@ -139,7 +139,7 @@ TEST_F(Accessibility, TriggerLevelReadoutHasItsCaption)
     QStringList captions;
     for (const QLabel* l : group->findChildren<QLabel*>()) captions << l->text();
     EXPECT_TRUE(captions.contains("Trigger Pos.(mV)")) << captions.join('|').toStdString();
-    EXPECT_EQ(w->trlevelmv->parentWidget(), group);
+    EXPECT_EQ(ui.trlevelmv->parentWidget(), group);
 }
 
 } // namespace

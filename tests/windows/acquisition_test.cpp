@@ -51,13 +51,13 @@ protected:
     }
     void channels(bool on1, bool on2)
     {
-        w->ch1enable->setChecked(on1);
-        w->ch2enable->setChecked(on2);
+        ui.ch1enable->setChecked(on1);
+        ui.ch2enable->setChecked(on2);
     }
     void timeBase(int index)
     {
-        w->seltimediv->setCurrentIndex(index);
-        ASSERT_EQ(w->seltimediv->currentIndex(), index);
+        ui.seltimediv->setCurrentIndex(index);
+        ASSERT_EQ(ui.seltimediv->currentIndex(), index);
     }
     // Runs until the block states, then takes the instrument's own block away and keeps it
     // quiet, so that the test decides what arrives.
@@ -89,14 +89,14 @@ TEST_F(Acquisition, FirstTickPressesRunAndTheNextSendsTheSetUp)
 {
     startUp();
     EXPECT_EQ(st->scopeState, "idle");
-    EXPECT_EQ(w->textstatus->text(), "Idle  ");
+    EXPECT_EQ(ui.textstatus->text(), "Idle  ");
     tick();
-    EXPECT_EQ(w->textstatus->text(), "Idle");
+    EXPECT_EQ(ui.textstatus->text(), "Idle");
     EXPECT_EQ(st->scopeState, "startscope");
     EXPECT_TRUE(st->acqRunning);
     markWire();
     tick();
-    EXPECT_EQ(w->textstatus->text(), "Setup...");
+    EXPECT_EQ(ui.textstatus->text(), "Setup...");
     EXPECT_EQ(st->scopeState, "scopech1f");
     // 20ns/div, trigger TRIG1 rising at 2048 with hysteresis 0, time-out 65000, no delays.
     const std::vector<Packet8> expected = {
@@ -119,20 +119,20 @@ TEST_F(Acquisition, SpacePressesRunAndStop)
     startUp();
     tick(); // RUN
     ASSERT_EQ(st->scopeState, "startscope");
-    QTest::keyClick(w->Slider1, Qt::Key_Space);
+    QTest::keyClick(ui.Slider1, Qt::Key_Space);
     EXPECT_EQ(st->scopeState, "stoped");
     EXPECT_FALSE(st->acqRunning);
-    QTest::keyClick(w->TabStrip2, Qt::Key_Space);
+    QTest::keyClick(ui.TabStrip2, Qt::Key_Space);
     EXPECT_EQ(st->scopeState, "startscope");
     EXPECT_TRUE(st->acqRunning);
-    w->psofsetch1->setText("12");
-    w->psofsetch1->setCursorPosition(2);
-    QTest::keyClick(w->psofsetch1, Qt::Key_Space);
+    ui.psofsetch1->setText("12");
+    ui.psofsetch1->setCursorPosition(2);
+    QTest::keyClick(ui.psofsetch1, Qt::Key_Space);
     EXPECT_EQ(st->scopeState, "startscope");
-    EXPECT_EQ(w->psofsetch1->text(), "12 ");
-    const bool persist = w->persist->isChecked();
-    QTest::keyClick(w->persist, Qt::Key_Space); // a check box keeps its Space
-    EXPECT_NE(w->persist->isChecked(), persist);
+    EXPECT_EQ(ui.psofsetch1->text(), "12 ");
+    const bool persist = ui.persist->isChecked();
+    QTest::keyClick(ui.persist, Qt::Key_Space); // a check box keeps its Space
+    EXPECT_NE(ui.persist->isChecked(), persist);
     EXPECT_EQ(st->scopeState, "startscope");
 }
 
@@ -145,42 +145,42 @@ TEST_F(Acquisition, ClicksLeaveSpaceToRunAndStop)
     tick(); // RUN
     ASSERT_EQ(st->scopeState, "startscope");
     const std::pair<const char*, QWidget*> clicked[] = {
-        {"persist", w->persist},                              // a check box
-        {"gridenable", w->gridenable}, {"trzero", w->trzero}, // a button
-        {"trigsource", w->trigsource},                        // a list: the click opens its entries
-        {"cmbMeas(0)", w->cmbMeas[0]},
+        {"persist", ui.persist},                              // a check box
+        {"gridenable", ui.gridenable}, {"trzero", ui.trzero}, // a button
+        {"trigsource", ui.trigsource},                        // a list: the click opens its entries
+        {"cmbMeas(0)", ui.cmbMeas[0]},
     };
     for (const auto& [name, control] : clicked) {
-        w->Slider1->setFocus();
-        ASSERT_EQ(w->focusWidget(), w->Slider1);
-        const bool persistOn = w->persist->isChecked();
-        const bool gridOn = w->gridenable->isChecked();
+        ui.Slider1->setFocus();
+        ASSERT_EQ(w->focusWidget(), ui.Slider1);
+        const bool persistOn = ui.persist->isChecked();
+        const bool gridOn = ui.gridenable->isChecked();
         QTest::mouseClick(control, Qt::LeftButton);
         if (auto* list = qobject_cast<QComboBox*>(control)) list->hidePopup();
-        EXPECT_EQ(w->focusWidget(), w->Slider1) << name;
+        EXPECT_EQ(w->focusWidget(), ui.Slider1) << name;
         const bool wasRunning = st->acqRunning;
         QTest::keyClick(w->focusWidget(), Qt::Key_Space);
         EXPECT_NE(st->acqRunning, wasRunning) << name << ": Space did not press RUN/STOP";
-        if (control != w->persist) {
-            EXPECT_EQ(w->persist->isChecked(), persistOn) << name;
+        if (control != ui.persist) {
+            EXPECT_EQ(ui.persist->isChecked(), persistOn) << name;
         }
-        if (control != w->gridenable) {
-            EXPECT_EQ(w->gridenable->isChecked(), gridOn) << name;
+        if (control != ui.gridenable) {
+            EXPECT_EQ(ui.gridenable->isChecked(), gridOn) << name;
         }
     }
 
     // Tab from the wheel reaches the check box; Space there ticks it and leaves RUN/STOP alone.
-    w->Slider1->setFocus();
-    for (int i = 0; i < 100 && w->focusWidget() != w->persist; ++i)
+    ui.Slider1->setFocus();
+    for (int i = 0; i < 100 && w->focusWidget() != ui.persist; ++i)
         QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
-    ASSERT_EQ(w->focusWidget(), w->persist);
-    const bool persistOn = w->persist->isChecked();
+    ASSERT_EQ(w->focusWidget(), ui.persist);
+    const bool persistOn = ui.persist->isChecked();
     const bool running = st->acqRunning;
-    QTest::keyClick(w->persist, Qt::Key_Space);
-    EXPECT_NE(w->persist->isChecked(), persistOn);
+    QTest::keyClick(ui.persist, Qt::Key_Space);
+    EXPECT_NE(ui.persist->isChecked(), persistOn);
     EXPECT_EQ(st->acqRunning, running);
     // The hysteresis slider leaves Space to RUN/STOP, as the wheel and the tab strips do.
-    QTest::keyClick(w->shyst, Qt::Key_Space);
+    QTest::keyClick(ui.shyst, Qt::Key_Space);
     EXPECT_NE(st->acqRunning, running);
 }
 
@@ -206,12 +206,12 @@ TEST_F(Acquisition, StopAndStopAgain)
     w->cmdstop_Click();
     EXPECT_FALSE(st->acqRunning);
     tick();
-    EXPECT_EQ(w->textstatus->text(), "Stopped");
+    EXPECT_EQ(ui.textstatus->text(), "Stopped");
     markWire();
     w->cmdstop_Click();
     ticks(3);
     EXPECT_EQ(st->scopeState, "stoped");
-    EXPECT_EQ(w->textstatus->text(), "Stopped");
+    EXPECT_EQ(ui.textstatus->text(), "Stopped");
     EXPECT_TRUE(packetsSinceMark().empty());
 }
 
@@ -219,15 +219,15 @@ TEST_F(Acquisition, FilterAverageShowsItsLabelAndRestartsARunningSetUp)
 {
     startUp();
     w->cmdstop_Click();
-    w->average->setChecked(true);
-    EXPECT_FALSE(w->avglabel->isHidden());
+    ui.average->setChecked(true);
+    EXPECT_FALSE(ui.avglabel->isHidden());
     EXPECT_EQ(st->scopeState, "stoped");
-    w->average->setChecked(false);
-    EXPECT_TRUE(w->avglabel->isHidden());
+    ui.average->setChecked(false);
+    EXPECT_TRUE(ui.avglabel->isHidden());
 
     w->cmdstartsweep_Click();
     ASSERT_TRUE(tickUntil("scopech1f"));
-    w->average->setChecked(true);
+    ui.average->setChecked(true);
     EXPECT_EQ(st->scopeState, "changes");
     ticks(2);
     // The new block request carries the filter flag.
@@ -246,7 +246,7 @@ TEST_F(Acquisition, DateLabelAndTriggerLineCountdown)
     tick();
     EXPECT_FALSE(st->showTrigLine);
     // Virtual time started at 10:00:00 on 18.12.2026.
-    EXPECT_EQ(w->lblDate->text(), "18.12.2026, 10:00");
+    EXPECT_EQ(ui.lblDate->text(), "18.12.2026, 10:00");
 }
 
 // Which channels are on, for both ways of acquiring.
@@ -310,8 +310,8 @@ TEST_P(AcquisitionChannels, PointSweepsHoldTheInstrumentsWaveform)
         }
     }
     // "Getting Data" replaces "Running" once the sweep has taken 500 ms.
-    EXPECT_TRUE(w->textstatus->text() == "Running" || w->textstatus->text() == "Getting Data")
-        << w->textstatus->text().toStdString();
+    EXPECT_TRUE(ui.textstatus->text() == "Running" || ui.textstatus->text() == "Getting Data")
+        << ui.textstatus->text().toStdString();
     EXPECT_EQ(st->scopeState, "scope");
 }
 
@@ -348,7 +348,7 @@ TEST_F(Acquisition, PointSweepWithoutTrigger)
     sim->faults.noTrigger = true;
     markWire();
     tick();
-    EXPECT_EQ(w->textstatus->text(), "Waiting For TRIGGER");
+    EXPECT_EQ(ui.textstatus->text(), "Waiting For TRIGGER");
     EXPECT_EQ(packetsSinceMark().size(), 1u);
     EXPECT_FALSE(st->dataValidCH1);
     EXPECT_FALSE(st->dataValidCH2);
@@ -375,14 +375,14 @@ TEST_F(Acquisition, PointReadFailingMidSweep)
         EXPECT_EQ(st->scopeState, "scope");
     };
     failAtPoint(200);
-    EXPECT_NE(w->textstatus->text(), "No answer from the instrument"); // once is no failure yet
+    EXPECT_NE(ui.textstatus->text(), "No answer from the instrument"); // once is no failure yet
     failAtPoint(1);
     failAtPoint(1);
-    EXPECT_EQ(w->textstatus->text(), "No answer from the instrument");
+    EXPECT_EQ(ui.textstatus->text(), "No answer from the instrument");
     markWire();
     tick(); // the fault is gone: a whole sweep again
     EXPECT_EQ(packetsSinceMark().size(), 640u);
-    EXPECT_NE(w->textstatus->text(), "No answer from the instrument");
+    EXPECT_NE(ui.textstatus->text(), "No answer from the instrument");
     EXPECT_TRUE(st->dataValidCH1);
 }
 
@@ -410,7 +410,7 @@ TEST_F(Acquisition, StopInTheMiddleOfASweep)
     const auto& tr = w->screen().traces();
     EXPECT_EQ(tr.persistCH1()[0][50].y, tr.traceCH1()[50].y);
     tick();
-    EXPECT_EQ(w->textstatus->text(), "Stopped");
+    EXPECT_EQ(ui.textstatus->text(), "Stopped");
 }
 
 TEST_F(Acquisition, NestedTickDuringASweepDoesNoStateWork)
@@ -480,7 +480,7 @@ TEST_F(Acquisition, BlockAtTheFirstPoll)
     EXPECT_TRUE(st->dataValidCH1);
     EXPECT_EQ(st->samplesCH1[1], 1000);
     EXPECT_EQ(st->samplesCH1[650], 1649);
-    EXPECT_EQ(w->textstatus->text(), "Running");
+    EXPECT_EQ(ui.textstatus->text(), "Running");
     EXPECT_EQ(st->scopeState, "scopech1f");
     EXPECT_EQ(commandsSinceMark(), std::vector<int>{32});
     EXPECT_EQ(lastPacket()[6], 1);
@@ -510,7 +510,7 @@ TEST_F(Acquisition, StalledPartialBlock)
         EXPECT_EQ(st->rxPrevCount, 800);
         tick(); // still 800: the instrument stopped sending
         if (c.noTriggerCode) {
-            EXPECT_EQ(w->textstatus->text(), "Waiting For TRIGGER");
+            EXPECT_EQ(ui.textstatus->text(), "Waiting For TRIGGER");
             EXPECT_EQ(commandsSinceMark(), std::vector<int>{32});
         } else {
             EXPECT_TRUE(packetsSinceMark().empty());
@@ -612,14 +612,14 @@ TEST_F(Acquisition, FailingChannelHandsOverAndShowsInTheStatus)
         EXPECT_EQ(lastPacket()[6], 1);
     };
     failCH1ThenReadCH2(1);
-    EXPECT_EQ(w->textstatus->text(), "Running");
+    EXPECT_EQ(ui.textstatus->text(), "Running");
     failCH1ThenReadCH2(2);
     failCH1ThenReadCH2(3);
-    EXPECT_EQ(w->textstatus->text(), "No data from CH1"); // CH2's good block does not hide it
+    EXPECT_EQ(ui.textstatus->text(), "No data from CH1"); // CH2's good block does not hide it
     sim->pushRxBytes(block([](int) { return 1500; }));
     tick();
     EXPECT_TRUE(st->dataValidCH1);
-    EXPECT_EQ(w->textstatus->text(), "Running");
+    EXPECT_EQ(ui.textstatus->text(), "Running");
 }
 
 TEST_F(Acquisition, NoDataAtAllRestartsEveryTick)
@@ -649,23 +649,23 @@ TEST_F(Acquisition, FailedSetUpStopsAndRunTriesAgain)
               (QStringList{" SETTRIG Comm timed out", "Error Sending Data.", "error set triger"}));
     EXPECT_EQ(st->scopeState, "stoped");
     EXPECT_FALSE(st->acqRunning);
-    EXPECT_EQ(w->textstatus->text(), "No answer from the instrument");
+    EXPECT_EQ(ui.textstatus->text(), "No answer from the instrument");
     host.clearMessages();
     markWire();
     ticks(10);
     EXPECT_TRUE(host.messages().empty());
     EXPECT_TRUE(packetsSinceMark().empty());
-    EXPECT_EQ(w->textstatus->text(), "No answer from the instrument");
+    EXPECT_EQ(ui.textstatus->text(), "No answer from the instrument");
 
     sim->faults.noAnswer = false;
     w->cmdstartsweep_Click();
     tick();
     EXPECT_TRUE(host.messages().empty());
     EXPECT_NE(st->scopeState, "stoped");
-    EXPECT_NE(w->textstatus->text(), "No answer from the instrument");
+    EXPECT_NE(ui.textstatus->text(), "No answer from the instrument");
     w->cmdstop_Click();
     tick();
-    EXPECT_EQ(w->textstatus->text(), "Stopped");
+    EXPECT_EQ(ui.textstatus->text(), "Stopped");
 }
 
 // A close while the messages of a failing set-up are up is honoured at once: no further message,

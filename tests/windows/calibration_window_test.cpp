@@ -38,7 +38,7 @@ TEST_F(LinearityStep, CountsEveryErrorByteAndEndsStopped)
 {
     startRun();
     tick();
-    EXPECT_EQ(w->textstatus->text(), "Calibrating 2500 of 10500 points");
+    EXPECT_EQ(ui.textstatus->text(), "Calibrating 2500 of 10500 points");
     EXPECT_TRUE(st->linCalActive);
     EXPECT_EQ(st->linCalPoint, 2501);
 
@@ -50,12 +50,12 @@ TEST_F(LinearityStep, CountsEveryErrorByteAndEndsStopped)
     }
     ASSERT_GT(errors, 0); // the pattern has errors to count
     QString lastProgress;
-    QObject::connect(w->textstatus, &QLineEdit::textChanged, [&](const QString& text) {
+    QObject::connect(ui.textstatus, &QLineEdit::textChanged, [&](const QString& text) {
         if (text.startsWith("Calibrating ")) lastProgress = text;
     });
     for (int t = 1; t < 8100 && st->scopeState == "calibrationint"; ++t) tick();
     EXPECT_EQ(lastProgress, "Calibrating 10499 of 10500 points");
-    EXPECT_EQ(w->textstatus->text(), "Calibration Completed");
+    EXPECT_EQ(ui.textstatus->text(), "Calibration Completed");
     EXPECT_EQ(st->scopeState, "stoped");
     EXPECT_FALSE(st->linCalActive);
     EXPECT_EQ(st->linCalPoint, 10500);
@@ -71,7 +71,7 @@ TEST_F(LinearityStep, ATickWithoutAByteChangesNothing)
     tick();
     EXPECT_EQ(st->linCalPoint, 2500); // started, no point taken
     EXPECT_EQ(st->scopeState, "calibrationint");
-    EXPECT_NE(w->textstatus->text().left(11), "Calibrating");
+    EXPECT_NE(ui.textstatus->text().left(11), "Calibrating");
 }
 
 } // namespace

@@ -18,7 +18,7 @@ protected:
     void acquire()
     {
         startUp();
-        w->ch2enable->setChecked(false);
+        ui.ch2enable->setChecked(false);
         for (int i = 0; i < 50 && !st->dataValidCH1; ++i) tick();
         ASSERT_TRUE(st->dataValidCH1);
     }
@@ -30,7 +30,7 @@ TEST_F(ExportWindow, SavesTheSweepOnScreen)
     acquire();
     const QString file = dir.filePath("sweep.csv");
     host.queueFileName(file);
-    w->mnuExportData->trigger();
+    ui.mnuExportData->trigger();
     EXPECT_TRUE(host.messages().empty());
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -50,7 +50,7 @@ TEST_F(ExportWindow, SavesTheSweepOnScreen)
         EXPECT_EQ(fields[2], "") << "CH2 is off";
     }
     EXPECT_EQ(row, 640);
-    EXPECT_EQ(w->mnuExportData->shortcut(), QKeySequence("Ctrl+E"));
+    EXPECT_EQ(ui.mnuExportData->shortcut(), QKeySequence("Ctrl+E"));
 }
 
 TEST_F(ExportWindow, CancelSavesNothingAndAFailedWriteIsReported)

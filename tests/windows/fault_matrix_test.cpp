@@ -150,6 +150,7 @@ protected:
         w.reset();
         session = std::make_unique<Session>(*st, *timed, host);
         w = std::make_unique<frmMain>(*session);
+        ui = test::MainWindowControls::of(*w);
         w->setRunTimer(false);
     }
     bool acquiring() const
@@ -195,14 +196,14 @@ TEST_P(FaultMatrix, SurvivesAndRecovers)
             w->Form_Load();
             host.onMessageBox = nullptr;
             messages = host.messages().size();
-            faultStatus = w->textstatus->text();
+            faultStatus = ui.textstatus->text();
             sim->faults = {}; // a fault the start-up did not meet goes now
-            w->seltimediv->setCurrentIndex(scenario.timeBase);
+            ui.seltimediv->setCurrentIndex(scenario.timeBase);
             recovered = recovers();
         } else {
             w->Form_Load();
-            w->ch2enable->setChecked(false);
-            w->seltimediv->setCurrentIndex(scenario.timeBase);
+            ui.ch2enable->setChecked(false);
+            ui.seltimediv->setCurrentIndex(scenario.timeBase);
             for (int i = 0; i < 40 && !acquiring(); ++i) tick();
             ASSERT_TRUE(acquiring()) << st->scopeState.toStdString();
             host.clearMessages();
@@ -211,13 +212,13 @@ TEST_P(FaultMatrix, SurvivesAndRecovers)
                 // The handler is called as the list's signal would call it: a failed write ends
                 // the program by an exception in the test host, which must not unwind through
                 // Qt's signal machinery (the real program exits there).
-                const QSignalBlocker quiet(w->trigsource);
-                w->trigsource->setCurrentIndex(1);
+                const QSignalBlocker quiet(ui.trigsource);
+                ui.trigsource->setCurrentIndex(1);
                 w->trigsource_Click();
             }
             for (int i = 0; i < 15; ++i) tick();
             messages = host.messages().size();
-            faultStatus = w->textstatus->text();
+            faultStatus = ui.textstatus->text();
             for (int i = 0; i < 15; ++i) tick();
             EXPECT_EQ(host.messages().size(), messages) << "the messages are not repeated";
             sim->faults = {};
@@ -278,9 +279,9 @@ TEST_F(FaultRig, AHundredUnplugs)
         create();
         w->Form_Load();
         const int vdiv = int(next(7));
-        w->ch1vdiv->setCurrentIndex(vdiv);
+        ui.ch1vdiv->setCurrentIndex(vdiv);
         // Every fifth run in a slow sweep (whose points take long on the virtual clock).
-        w->seltimediv->setCurrentIndex(run % 5 == 0 ? kIndex500ns : kIndex100ns);
+        ui.seltimediv->setCurrentIndex(run % 5 == 0 ? kIndex500ns : kIndex100ns);
         const std::uint32_t unplugAtTick = 1 + next(4);
         const int unplugAtEvent = int(next(100)); // within a slow sweep's first points
         bool ended = false;

@@ -50,7 +50,7 @@ protected:
     // Opens the window from the menu, as a user does.
     frmcalibration* open()
     {
-        w->mnuEditCalibration->trigger();
+        ui.mnuEditCalibration->trigger();
         cal = w->calibrationWindow();
         EXPECT_NE(cal, nullptr);
         return cal;
@@ -340,7 +340,7 @@ TEST_F(CalibrationWindow, AfterAWriteTheRecordIsWhatReadsBack)
     cal->cald[4]->setText("10500");
     sim->faults.dropPackets = 1;
     cal->cmdwritecal->click();
-    w->ch1vdiv->setCurrentText("0.2V");
+    ui.ch1vdiv->setCurrentText("0.2V");
     st->measRec[0][MeasPeakToPeak] = 960;
     cal->cmdcalgain->click();
     EXPECT_EQ(cal->cald[4]->text(), "10938");
@@ -663,22 +663,22 @@ TEST_F(CalibrationWindow, SetUpButtonsAskAndSetTheFrontPanel)
         const std::string what = c.title;
         // A front panel far from every set-up; the software offset on.
         w->cmdstop_Click();
-        w->seltimediv->setCurrentText("1ns/div");
-        w->ch1vdiv->setCurrentText("1V");
-        w->ch2vdiv->setCurrentText("10mV");
-        w->trigsource->setCurrentText("TRIG2");
-        for (QCheckBox* b : {w->average, w->ch1enable, w->ch2enable, w->inviatr1, w->inviatr2})
+        ui.seltimediv->setCurrentText("1ns/div");
+        ui.ch1vdiv->setCurrentText("1V");
+        ui.ch2vdiv->setCurrentText("10mV");
+        ui.trigsource->setCurrentText("TRIG2");
+        for (QCheckBox* b : {ui.average, ui.ch1enable, ui.ch2enable, ui.inviatr1, ui.inviatr2})
             b->setChecked(false);
         st->settings.softwareOffset = true; // as the menu leaves it after a measurement
-        w->cmdcaloofset->setChecked(true);
+        ui.cmdcaloofset->setChecked(true);
         st->softOffsetCH1 = 5;
         cal->calstatus->setText("before");
 
         // Cancel changes nothing.
         host.queueAnswer(MsgResult::Cancel);
         (cal->*c.button)->click();
-        EXPECT_EQ(w->seltimediv->currentText(), "1ns/div") << what;
-        EXPECT_FALSE(w->average->isChecked()) << what;
+        EXPECT_EQ(ui.seltimediv->currentText(), "1ns/div") << what;
+        EXPECT_FALSE(ui.average->isChecked()) << what;
         EXPECT_EQ(cal->calstatus->text(), "before") << what;
         EXPECT_EQ(st->scopeState, "stoped") << what;
 
@@ -690,19 +690,19 @@ TEST_F(CalibrationWindow, SetUpButtonsAskAndSetTheFrontPanel)
         EXPECT_EQ(m.text, c.message) << what;
         EXPECT_EQ(m.buttons, MsgButtons::OkCancel) << what;
         EXPECT_EQ(m.icon, MsgIcon::Information) << what;
-        EXPECT_TRUE(w->average->isChecked()) << what;
-        EXPECT_TRUE(w->ch1enable->isChecked() && w->ch2enable->isChecked()) << what;
-        EXPECT_EQ(w->seltimediv->currentText(), c.timeBase) << what;
-        EXPECT_EQ(w->inviatr1->isChecked(), c.viaTrigger) << what;
-        EXPECT_EQ(w->inviatr2->isChecked(), c.viaTrigger) << what;
-        EXPECT_EQ(w->ch1vdiv->currentText(), c.vdiv) << what;
-        EXPECT_EQ(w->ch2vdiv->currentText(), c.vdiv) << what;
-        EXPECT_EQ(w->trigsource->currentText(), c.trig1 ? "TRIG1" : "TRIG2") << what;
+        EXPECT_TRUE(ui.average->isChecked()) << what;
+        EXPECT_TRUE(ui.ch1enable->isChecked() && ui.ch2enable->isChecked()) << what;
+        EXPECT_EQ(ui.seltimediv->currentText(), c.timeBase) << what;
+        EXPECT_EQ(ui.inviatr1->isChecked(), c.viaTrigger) << what;
+        EXPECT_EQ(ui.inviatr2->isChecked(), c.viaTrigger) << what;
+        EXPECT_EQ(ui.ch1vdiv->currentText(), c.vdiv) << what;
+        EXPECT_EQ(ui.ch2vdiv->currentText(), c.vdiv) << what;
+        EXPECT_EQ(ui.trigsource->currentText(), c.trig1 ? "TRIG1" : "TRIG2") << what;
         if (c.trig1) {
             EXPECT_EQ(st->trigLevel, 2048) << what; // set to zero
         }
         const bool offset = m.title.startsWith("Calibrate Offset");
-        EXPECT_EQ(w->cmdcaloofset->isChecked(), !offset) << what;
+        EXPECT_EQ(ui.cmdcaloofset->isChecked(), !offset) << what;
         EXPECT_EQ(st->softOffsetCH1, offset ? 0 : 5) << what;
         EXPECT_EQ(cal->calstatus->text(), c.ready) << what;
         EXPECT_EQ(st->scopeState, "startscope") << what;
@@ -747,7 +747,7 @@ TEST_F(CalibrationWindow, GainButtonsAcceptTheirWindow)
     defaults();
     for (const Case& c : cases) {
         const std::string what = std::to_string(c.field) + " at " + std::to_string(c.vppMv);
-        (c.channel == 1 ? w->ch1vdiv : w->ch2vdiv)->setCurrentText(c.vdiv);
+        (c.channel == 1 ? ui.ch1vdiv : ui.ch2vdiv)->setCurrentText(c.vdiv);
         st->measRec[std::size_t(c.channel - 1)][MeasPeakToPeak] = c.vppMv;
         cal->cald[std::size_t(c.field)]->setText("10000");
         cal->calstatus->setText("before");
@@ -775,7 +775,7 @@ TEST_F(CalibrationWindow, GainButtonsAcceptTheirWindow)
     }
 
     // Pressed twice on the same measurement: the same word, computed from calStored each time.
-    w->ch1vdiv->setCurrentText("0.2V");
+    ui.ch1vdiv->setCurrentText("0.2V");
     st->measRec[0][MeasPeakToPeak] = 952.6;
     cal->cmdcalgain->click();
     cal->cmdcalgain->click();
@@ -798,7 +798,7 @@ TEST_F(CalibrationWindow, GainButtonsAcceptTheirWindow)
          "Calibrate High Gain"},
     };
     for (const auto& c : wrong) {
-        w->ch1vdiv->setCurrentText(c.vdiv);
+        ui.ch1vdiv->setCurrentText(c.vdiv);
         host.clearMessages();
         (cal->*c.button)->click();
         ASSERT_EQ(host.messages().size(), 1u);
@@ -815,10 +815,10 @@ TEST_F(CalibrationWindow, OffsetButtonsCalibrateBothChannels)
     defaults();
     const auto set = [this](const char* v1, const char* v2, bool vt1, bool vt2, double vpp1,
                             double vpp2, double mean1, double mean2) {
-        w->ch1vdiv->setCurrentText(v1);
-        w->ch2vdiv->setCurrentText(v2);
-        w->inviatr1->setChecked(vt1);
-        w->inviatr2->setChecked(vt2);
+        ui.ch1vdiv->setCurrentText(v1);
+        ui.ch2vdiv->setCurrentText(v2);
+        ui.inviatr1->setChecked(vt1);
+        ui.inviatr2->setChecked(vt2);
         st->measRec[0][MeasPeakToPeak] = vpp1;
         st->measRec[1][MeasPeakToPeak] = vpp2;
         st->measRec[0][MeasMean] = mean1;
@@ -884,7 +884,7 @@ TEST_F(CalibrationWindow, TimeBaseScaleFromTheMeasuredFrequency)
     startUp();
     open();
     defaults();
-    w->seltimediv->setCurrentText("100ns/div");
+    ui.seltimediv->setCurrentText("100ns/div");
     ASSERT_EQ(st->ptsPerSecond, 640e6);
     struct Case {
         double hz;
@@ -915,7 +915,7 @@ TEST_F(CalibrationWindow, TimeBaseScaleFromTheMeasuredFrequency)
     }
     EXPECT_EQ(cal->calstatus->text(), "unchanged");
 
-    w->seltimediv->setCurrentText("50ns/div");
+    ui.seltimediv->setCurrentText("50ns/div");
     cal->cald[8]->setText("10000");
     st->measRec[0][MeasFrequency] = 10.05e6 / 1.28e9;
     host.clearMessages();
@@ -934,7 +934,7 @@ TEST_F(CalibrationWindow, AResultOutside16BitsIsReportedAndNotStored)
     // Only a stored word far outside its range gets there.
     st->calStored[4] = 60000;
     st->calStored[1] = 5;
-    w->ch1vdiv->setCurrentText("0.2V");
+    ui.ch1vdiv->setCurrentText("0.2V");
     st->measRec[0][MeasPeakToPeak] = 910;
     host.clearMessages();
     cal->cmdcalgain->click();
@@ -946,9 +946,9 @@ TEST_F(CalibrationWindow, AResultOutside16BitsIsReportedAndNotStored)
     EXPECT_EQ(st->calPending[4], 10000);
 
     // Offsets: CH1 would be 5 - 7 = -2; neither word changes.
-    w->ch1vdiv->setCurrentText("50mV");
-    w->ch2vdiv->setCurrentText("50mV");
-    w->inviatr1->setChecked(true);
+    ui.ch1vdiv->setCurrentText("50mV");
+    ui.ch2vdiv->setCurrentText("50mV");
+    ui.inviatr1->setChecked(true);
     st->measRec[0][MeasPeakToPeak] = st->measRec[1][MeasPeakToPeak] = 5;
     st->measRec[0][MeasMean] = 2.4;
     st->measRec[1][MeasMean] = 1.0;
@@ -1018,7 +1018,7 @@ TEST_F(LinearityWindow, ARunCountsErrorsAndTheLargest)
     EXPECT_EQ(cal->calerorcnt->text(), "1760");
     EXPECT_EQ(cal->calerormax->text(), "128");
     EXPECT_EQ(cal->calstatus->text(), "Calibration Completed");
-    EXPECT_EQ(w->textstatus->text(), "Calibration Completed");
+    EXPECT_EQ(ui.textstatus->text(), "Calibration Completed");
     ASSERT_GE(statuses.size(), 8001);
     EXPECT_EQ(statuses[0], "Calibrating 2500 of 10500 points");
     EXPECT_EQ(statuses[statuses.size() - 2], "Calibrating 10499 of 10500 points");
@@ -1116,7 +1116,7 @@ TEST_F(CalibrationWindow, SoftwareOffsetFromTheMenu)
         st->samplesCH1.fill(c.code1);
         st->samplesCH2.fill(c.code2);
         host.clearMessages();
-        w->cmdcaloofset->trigger();
+        ui.cmdcaloofset->trigger();
         ASSERT_GE(host.messages().size(), 1u) << what;
         EXPECT_EQ(host.messages()[0].text, "Make sure that trigger signal is present and Sampler "
                                            "inputs are disconnected or 0V");
@@ -1124,38 +1124,38 @@ TEST_F(CalibrationWindow, SoftwareOffsetFromTheMenu)
         ASSERT_EQ(host.messages().size() - 1, c.outOfRange.size()) << what;
         for (std::size_t i = 0; i < c.outOfRange.size(); ++i)
             EXPECT_EQ(host.messages()[i + 1].text, outOfRange + c.outOfRange[i]) << what;
-        EXPECT_TRUE(w->cmdcaloofset->isChecked()) << what;
+        EXPECT_TRUE(ui.cmdcaloofset->isChecked()) << what;
         EXPECT_EQ(st->softOffsetCH1, c.offset1) << what;
         EXPECT_EQ(st->softOffsetCH2, c.offset2) << what;
         // Clicked again: unticked and cleared, without a question.
         host.clearMessages();
-        w->cmdcaloofset->trigger();
+        ui.cmdcaloofset->trigger();
         EXPECT_TRUE(host.messages().empty()) << what;
-        EXPECT_FALSE(w->cmdcaloofset->isChecked()) << what;
+        EXPECT_FALSE(ui.cmdcaloofset->isChecked()) << what;
         EXPECT_EQ(st->softOffsetCH1, 0) << what;
         EXPECT_EQ(st->softOffsetCH2, 0) << what;
     }
 
     // Cancel: nothing ticked.
     host.queueAnswer(MsgResult::Cancel);
-    w->cmdcaloofset->trigger();
-    EXPECT_FALSE(w->cmdcaloofset->isChecked());
+    ui.cmdcaloofset->trigger();
+    EXPECT_FALSE(ui.cmdcaloofset->isChecked());
 
     // Stopped: refused while unticked; a ticked item is cleared without a word.
     st->samplesCH1.fill(2040);
-    w->cmdcaloofset->trigger();
-    ASSERT_TRUE(w->cmdcaloofset->isChecked());
+    ui.cmdcaloofset->trigger();
+    ASSERT_TRUE(ui.cmdcaloofset->isChecked());
     w->cmdstop_Click();
     host.clearMessages();
-    w->cmdcaloofset->trigger();
+    ui.cmdcaloofset->trigger();
     EXPECT_TRUE(host.messages().empty());
-    EXPECT_FALSE(w->cmdcaloofset->isChecked());
+    EXPECT_FALSE(ui.cmdcaloofset->isChecked());
     EXPECT_EQ(st->softOffsetCH1, 0);
-    w->cmdcaloofset->trigger();
+    ui.cmdcaloofset->trigger();
     ASSERT_EQ(host.messages().size(), 1u);
     EXPECT_EQ(lastMessage().text, "Scope not running!");
     EXPECT_EQ(lastMessage().icon, MsgIcon::Warning);
-    EXPECT_FALSE(w->cmdcaloofset->isChecked());
+    EXPECT_FALSE(ui.cmdcaloofset->isChecked());
 }
 
 TEST_F(CalibrationWindow, TheSoftwareOffsetMovesEveryCode)
@@ -1164,7 +1164,7 @@ TEST_F(CalibrationWindow, TheSoftwareOffsetMovesEveryCode)
     startRunning();
     st->samplesCH1.fill(2040);
     st->samplesCH2.fill(2048);
-    w->cmdcaloofset->trigger();
+    ui.cmdcaloofset->trigger();
     ASSERT_EQ(st->softOffsetCH1, 8);
     st->samplesCH1.fill(0);
     ticks(10);
@@ -1188,7 +1188,7 @@ TEST_F(CalibrationWindow, AGuidedCalibrationEndToEnd)
         return phase < 25000.0 ? 240.0 : -240.0;
     };
     startRunning();
-    w->Check1->setChecked(true); // the measurements
+    ui.Check1->setChecked(true); // the measurements
     open();
     ASSERT_EQ(cal->cald[4]->text(), "10124");
 

@@ -39,7 +39,7 @@ TEST_F(Help, OpensTheGuideThatTheBuildPutsBesideTheProgram)
 {
     host.setProgramFolder(QStringLiteral(KAMRE_BUILD_DIR));
     host.clearMessages();
-    w->mnuHelp->trigger();
+    ui.mnuHelp->trigger();
     const QString guide = QStringLiteral(KAMRE_BUILD_DIR "/docs/user-guide.md");
     EXPECT_EQ(host.openedDocuments(), QStringList{guide});
     EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
@@ -107,7 +107,7 @@ protected:
     QString shown()
     {
         host.clearMessages();
-        w->mnuAbout->trigger();
+        ui.mnuAbout->trigger();
         EXPECT_EQ(host.messages().size(), 1u);
         if (host.messages().empty()) return {};
         EXPECT_EQ(host.messages()[0].title, "About KAMRE");

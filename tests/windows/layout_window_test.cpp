@@ -49,14 +49,14 @@ TEST_F(Layout, SwitchingTheCursorsOnDoesNotWidenTheWindow)
     // Vertical, Horizontal, OFF and Vertical again, on the fast time base that adds the
     // "Hor. Position" tab: the wheel's strip goes from four tabs to six and back.
     for (int tab : {0, 1, 2, 0}) {
-        w->TabStrip3->setCurrentIndex(tab);
+        ui.TabStrip3->setCurrentIndex(tab);
         settle();
         EXPECT_EQ(w->width(), width) << "cursor tab " << tab;
-        const QTabBar* strip = w->TabStrip2;
+        const QTabBar* strip = ui.TabStrip2;
         EXPECT_LE(strip->tabRect(strip->count() - 1).right(), strip->width())
             << "cursor tab " << tab << ": the last tab is cut";
     }
-    EXPECT_EQ(w->TabStrip2->count(), 6);
+    EXPECT_EQ(ui.TabStrip2->count(), 6);
 }
 
 // Every group of the panel lies whole inside the window, clear of the others, with each of its
@@ -97,13 +97,13 @@ TEST_F(Layout, EveryGroupIsDrawnWholeWithItsBorder)
         }
     };
     check("at the start");
-    w->TabStrip3->setCurrentIndex(0);
+    ui.TabStrip3->setCurrentIndex(0);
     check("with the voltage cursors");
-    w->Check1->setChecked(true);
+    ui.Check1->setChecked(true);
     ticks(3);
     check("with the measurement panel");
-    w->seltimediv->setCurrentIndex(w->seltimediv->findText("5us/div"));
-    ASSERT_EQ(w->seltimediv->currentText(), "5us/div");
+    ui.seltimediv->setCurrentIndex(ui.seltimediv->findText("5us/div"));
+    ASSERT_EQ(ui.seltimediv->currentText(), "5us/div");
     check("on a slow time base");
 }
 
@@ -113,23 +113,23 @@ TEST_F(Layout, TheHysteresisSliderShowsItsValueBesideIt)
 {
     startUp();
     settle();
-    const QLabel* value = valueBeside(w->shyst);
+    const QLabel* value = valueBeside(ui.shyst);
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->text(), "0");
-    w->shyst->setValue(40);
+    ui.shyst->setValue(40);
     EXPECT_EQ(value->text(), "40");
-    w->trigsource->setCurrentIndex(1); // TRIG2 keeps its own hysteresis, 0
-    ASSERT_EQ(w->shyst->value(), 0);
+    ui.trigsource->setCurrentIndex(1); // TRIG2 keeps its own hysteresis, 0
+    ASSERT_EQ(ui.shyst->value(), 0);
     EXPECT_EQ(value->text(), "0");
-    w->trigsource->setCurrentIndex(0);
-    ASSERT_EQ(w->shyst->value(), 40);
+    ui.trigsource->setCurrentIndex(0);
+    ASSERT_EQ(ui.shyst->value(), 40);
     EXPECT_EQ(value->text(), "40");
 }
 
 TEST_F(Layout, ThePersistenceTimeSliderShowsItsValueBesideIt)
 {
     startUp();
-    w->mnuSettings->trigger();
+    ui.mnuSettings->trigger();
     frmSettings* d = w->settingsDialog();
     ASSERT_NE(d, nullptr);
     d->TabStrip1->setCurrentIndex(1);

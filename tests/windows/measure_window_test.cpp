@@ -69,8 +69,8 @@ protected:
     void selectSlots(const std::array<const char*, 3>& selection)
     {
         for (std::size_t i = 0; i < 3; ++i) {
-            w->cmbMeas[i]->setCurrentText(QString::fromLatin1(selection[i]));
-            ASSERT_EQ(w->cmbMeas[i]->currentText(), QString::fromLatin1(selection[i]));
+            ui.cmbMeas[i]->setCurrentText(QString::fromLatin1(selection[i]));
+            ASSERT_EQ(ui.cmbMeas[i]->currentText(), QString::fromLatin1(selection[i]));
         }
     }
     // Result texts that name their channel and field: "c1f6" is the CH1 peak to peak.
@@ -83,17 +83,17 @@ protected:
     }
     std::array<bool, 3> annoBoxes() const
     {
-        return {w->chkMeasAnno[0]->isChecked(), w->chkMeasAnno[1]->isChecked(),
-                w->chkMeasAnno[2]->isChecked()};
+        return {ui.chkMeasAnno[0]->isChecked(), ui.chkMeasAnno[1]->isChecked(),
+                ui.chkMeasAnno[2]->isChecked()};
     }
     std::array<QString, 3> stars() const
     {
-        return {w->lblAnnoMark[0]->text(), w->lblAnnoMark[1]->text(), w->lblAnnoMark[2]->text()};
+        return {ui.lblAnnoMark[0]->text(), ui.lblAnnoMark[1]->text(), ui.lblAnnoMark[2]->text()};
     }
     // A left mouse button going down or up on the middle of an annotation box's indicator.
     void mouseOnBox(int index, QEvent::Type type)
     {
-        QCheckBox* box = w->chkMeasAnno[std::size_t(index)];
+        QCheckBox* box = ui.chkMeasAnno[std::size_t(index)];
         QStyleOptionButton opt;
         opt.initFrom(box);
         opt.text = box->text();
@@ -115,8 +115,8 @@ protected:
     // analysed, then lets the levels settle over a few more sweeps.
     void acquireAndSettle(int timeBaseIndex)
     {
-        w->seltimediv->setCurrentIndex(timeBaseIndex);
-        ASSERT_EQ(w->seltimediv->currentIndex(), timeBaseIndex);
+        ui.seltimediv->setCurrentIndex(timeBaseIndex);
+        ASSERT_EQ(ui.seltimediv->currentIndex(), timeBaseIndex);
         ASSERT_TRUE(tickWhile([this] {
             return !(st->dataValidCH1 && st->dataValidCH2 &&
                      !st->measText[measCH1][MeasPeakToPeak].isEmpty());
@@ -124,14 +124,14 @@ protected:
             << st->scopeState.toStdString();
         ticks(6);
     }
-    QImage panelPicture() const { return w->picMeasure->grab().toImage(); }
+    QImage panelPicture() const { return ui.picMeasure->grab().toImage(); }
     QRgb grid() const { return toQRgb(st->colorgrid); }
     QRgb background() const { return toQRgb(st->colorbgnd); }
     QRgb anno() const { return toQRgb(st->colorannos); }
     // Pixels of the screen picture in a colour: in one row of it, or all.
     int pixelsOf(QRgb color, std::optional<int> pictureRow = std::nullopt) const
     {
-        const QImage& img = w->Picture1->image();
+        const QImage& img = ui.Picture1->image();
         int n = 0;
         for (int y = 0; y < img.height(); ++y) {
             if (pictureRow && y != *pictureRow) continue;
@@ -163,31 +163,31 @@ TEST_P(PanelRows, UsedSlotsMoveUpAndThePanelSinksByTheRowsLeftOut)
 {
     const RowsCase& c = GetParam();
     startUp();
-    w->Check1->setChecked(true);
+    ui.Check1->setChecked(true);
     ASSERT_NO_FATAL_FAILURE(selectSlots(c.selection));
     nameResults();
     w->showmeasurement();
 
-    EXPECT_FALSE(w->picMeasure->isHidden());
-    EXPECT_EQ(w->picMeasure->x(), kPanelLeft);
-    EXPECT_EQ(w->picMeasure->y(), c.rows == 0 ? kTopNoRows : kTopThreeRows + 20 * (3 - c.rows));
-    EXPECT_EQ(w->picMeasure->size(), QSize(180, 77));
+    EXPECT_FALSE(ui.picMeasure->isHidden());
+    EXPECT_EQ(ui.picMeasure->x(), kPanelLeft);
+    EXPECT_EQ(ui.picMeasure->y(), c.rows == 0 ? kTopNoRows : kTopThreeRows + 20 * (3 - c.rows));
+    EXPECT_EQ(ui.picMeasure->size(), QSize(180, 77));
 
     for (std::size_t k = 0; k < 3; ++k) {
         SCOPED_TRACE("row " + std::to_string(k));
         const bool used = int(k) < c.rows;
-        EXPECT_EQ(w->lblMeas[k]->isHidden(), !used);
-        EXPECT_EQ(w->txtMeasCH1[k]->isHidden(), !used);
-        EXPECT_EQ(w->txtMeasCH2[k]->isHidden(), !used);
-        EXPECT_TRUE(w->lblAnnoMark[k]->text().isEmpty());
+        EXPECT_EQ(ui.lblMeas[k]->isHidden(), !used);
+        EXPECT_EQ(ui.txtMeasCH1[k]->isHidden(), !used);
+        EXPECT_EQ(ui.txtMeasCH2[k]->isHidden(), !used);
+        EXPECT_TRUE(ui.lblAnnoMark[k]->text().isEmpty());
         if (used) {
-            EXPECT_EQ(w->lblMeas[k]->text(), QString::fromLatin1(c.shortNames[k]));
-            EXPECT_EQ(w->txtMeasCH1[k]->text(), QStringLiteral("c1f%1 ").arg(c.fields[k]));
-            EXPECT_EQ(w->txtMeasCH2[k]->text(), QStringLiteral("c2f%1 ").arg(c.fields[k]));
+            EXPECT_EQ(ui.lblMeas[k]->text(), QString::fromLatin1(c.shortNames[k]));
+            EXPECT_EQ(ui.txtMeasCH1[k]->text(), QStringLiteral("c1f%1 ").arg(c.fields[k]));
+            EXPECT_EQ(ui.txtMeasCH2[k]->text(), QStringLiteral("c2f%1 ").arg(c.fields[k]));
         } else {
-            EXPECT_TRUE(w->lblMeas[k]->text().isEmpty());
-            EXPECT_TRUE(w->txtMeasCH1[k]->text().isEmpty());
-            EXPECT_TRUE(w->txtMeasCH2[k]->text().isEmpty());
+            EXPECT_TRUE(ui.lblMeas[k]->text().isEmpty());
+            EXPECT_TRUE(ui.txtMeasCH1[k]->text().isEmpty());
+            EXPECT_TRUE(ui.txtMeasCH2[k]->text().isEmpty());
         }
     }
 }
@@ -197,7 +197,7 @@ TEST_P(PanelRows, PaintsTheBorderAndFramesOnlyTheRowsInUse)
     const RowsCase& c = GetParam();
     startUp();
     ASSERT_NE(grid(), background());
-    w->Check1->setChecked(true);
+    ui.Check1->setChecked(true);
     ASSERT_NO_FATAL_FAILURE(selectSlots(c.selection));
     nameResults();
     w->showmeasurement();
@@ -216,7 +216,7 @@ TEST_P(PanelRows, PaintsTheBorderAndFramesOnlyTheRowsInUse)
     // Each result label of a row in use is framed from 2 pixels above and left of it to 1
     // pixel beyond its right and bottom edge.
     for (std::size_t k = 0; k < 3; ++k) {
-        for (const QLabel* l : {w->txtMeasCH1[k], w->txtMeasCH2[k]}) {
+        for (const QLabel* l : {ui.txtMeasCH1[k], ui.txtMeasCH2[k]}) {
             SCOPED_TRACE(l->objectName().toStdString());
             const QRect g = l->geometry();
             ASSERT_EQ(g.top(), kRowTop[k]);
@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MeasureWindow, DisabledChannelShowsNothingAndAMissingResultShowsDashes)
 {
     startUp();
-    w->Check1->setChecked(true);
+    ui.Check1->setChecked(true);
     ASSERT_NO_FATAL_FAILURE(selectSlots({"VMax", "---", "---"}));
     const struct {
         bool on1, on2;
@@ -261,14 +261,14 @@ TEST_F(MeasureWindow, DisabledChannelShowsNothingAndAMissingResultShowsDashes)
         {false, false, "", "", " ", " "},
     };
     for (const auto& c : cases) {
-        w->ch1enable->setChecked(c.on1);
-        w->ch2enable->setChecked(c.on2);
+        ui.ch1enable->setChecked(c.on1);
+        ui.ch2enable->setChecked(c.on2);
         st->measText[measCH1][MeasVMax] = QString::fromLatin1(c.text1);
         st->measText[measCH2][MeasVMax] = QString::fromLatin1(c.text2);
         w->showmeasurement();
-        EXPECT_EQ(w->txtMeasCH1[0]->text(), QString::fromLatin1(c.shown1))
+        EXPECT_EQ(ui.txtMeasCH1[0]->text(), QString::fromLatin1(c.shown1))
             << c.on1 << c.on2 << " '" << c.text1 << "'";
-        EXPECT_EQ(w->txtMeasCH2[0]->text(), QString::fromLatin1(c.shown2))
+        EXPECT_EQ(ui.txtMeasCH2[0]->text(), QString::fromLatin1(c.shown2))
             << c.on1 << c.on2 << " '" << c.text2 << "'";
     }
 }
@@ -276,28 +276,28 @@ TEST_F(MeasureWindow, DisabledChannelShowsNothingAndAMissingResultShowsDashes)
 TEST_F(MeasureWindow, SelectionAndDisplayBoxShowAtTheNextRefresh)
 {
     startUp();
-    EXPECT_TRUE(w->picMeasure->isHidden()); // until the first refresh with the display box
-    w->Check1->setChecked(true);
-    EXPECT_TRUE(w->picMeasure->isHidden());
+    EXPECT_TRUE(ui.picMeasure->isHidden()); // until the first refresh with the display box
+    ui.Check1->setChecked(true);
+    EXPECT_TRUE(ui.picMeasure->isHidden());
     ASSERT_NO_FATAL_FAILURE(selectSlots({"VMax", "---", "---"}));
     nameResults();
     w->showmeasurement();
-    ASSERT_FALSE(w->picMeasure->isHidden());
-    ASSERT_EQ(w->lblMeas[0]->text(), "Vmax");
+    ASSERT_FALSE(ui.picMeasure->isHidden());
+    ASSERT_EQ(ui.lblMeas[0]->text(), "Vmax");
 
     ASSERT_NO_FATAL_FAILURE(selectSlots({"Vpp", "tFall", "---"}));
-    EXPECT_EQ(w->lblMeas[0]->text(), "Vmax");
-    EXPECT_TRUE(w->lblMeas[1]->isHidden());
+    EXPECT_EQ(ui.lblMeas[0]->text(), "Vmax");
+    EXPECT_TRUE(ui.lblMeas[1]->isHidden());
     w->showmeasurement();
-    EXPECT_EQ(w->lblMeas[0]->text(), "Vpp");
-    EXPECT_EQ(w->lblMeas[1]->text(), "tf");
-    EXPECT_EQ(w->txtMeasCH2[1]->text(), "c2f12 ");
-    EXPECT_EQ(w->picMeasure->y(), kTopThreeRows + 20);
+    EXPECT_EQ(ui.lblMeas[0]->text(), "Vpp");
+    EXPECT_EQ(ui.lblMeas[1]->text(), "tf");
+    EXPECT_EQ(ui.txtMeasCH2[1]->text(), "c2f12 ");
+    EXPECT_EQ(ui.picMeasure->y(), kTopThreeRows + 20);
 
-    w->Check1->setChecked(false);
-    EXPECT_FALSE(w->picMeasure->isHidden());
+    ui.Check1->setChecked(false);
+    EXPECT_FALSE(ui.picMeasure->isHidden());
     w->showmeasurement();
-    EXPECT_TRUE(w->picMeasure->isHidden());
+    EXPECT_TRUE(ui.picMeasure->isHidden());
 }
 
 // ---- annotation boxes ----
@@ -322,9 +322,9 @@ TEST_P(AnnotationPress, ClearsTheOtherBoxesAtOnceAndRefreshesBeforeTheToggle)
     const PressCase& c = GetParam();
     startUp();
     w->show();
-    w->Check1->setChecked(true);
+    ui.Check1->setChecked(true);
     ASSERT_NO_FATAL_FAILURE(selectSlots({"VMax", "Vpp", "VMin"}));
-    for (std::size_t i = 0; i < 3; ++i) w->chkMeasAnno[i]->setChecked(c.before[i]);
+    for (std::size_t i = 0; i < 3; ++i) ui.chkMeasAnno[i]->setChecked(c.before[i]);
     ASSERT_EQ(annoBoxes(), c.before);
     // A flat sweep per channel, so that the analysis the press runs can be read back.
     st->mvCH1.fill(250.0);
@@ -334,9 +334,9 @@ TEST_P(AnnotationPress, ClearsTheOtherBoxesAtOnceAndRefreshesBeforeTheToggle)
     EXPECT_EQ(annoBoxes(), c.whileDown);
     EXPECT_EQ(st->measRec[measCH1][MeasVMax], 250.0);
     EXPECT_EQ(st->measRec[measCH2][MeasVMin], -125.0);
-    EXPECT_EQ(w->txtMeasCH1[0]->text(), decimal("250", "0mV "));
-    EXPECT_EQ(w->txtMeasCH1[1]->text(), decimal("0", "0V "));
-    EXPECT_EQ(w->txtMeasCH2[2]->text(), decimal("-125", "0mV "));
+    EXPECT_EQ(ui.txtMeasCH1[0]->text(), decimal("250", "0mV "));
+    EXPECT_EQ(ui.txtMeasCH1[1]->text(), decimal("0", "0V "));
+    EXPECT_EQ(ui.txtMeasCH2[2]->text(), decimal("-125", "0mV "));
     // The star went with the refresh of the press.
     std::array<QString, 3> expectedStars;
     for (std::size_t i = 0; i < 3; ++i) expectedStars[i] = c.whileDown[i] ? "*" : "";
@@ -376,24 +376,24 @@ INSTANTIATE_TEST_SUITE_P(Boxes, AnnotationPress,
 TEST_F(MeasureWindow, CheckingABoxWithoutTheMouseClearsTheOthers)
 {
     startUp();
-    w->chkMeasAnno[0]->setChecked(true);
-    w->chkMeasAnno[2]->click(); // as the space bar does
+    ui.chkMeasAnno[0]->setChecked(true);
+    ui.chkMeasAnno[2]->click(); // as the space bar does
     EXPECT_EQ(annoBoxes(), (std::array<bool, 3>{false, false, true}));
-    w->chkMeasAnno[2]->setChecked(false);
+    ui.chkMeasAnno[2]->setChecked(false);
     EXPECT_EQ(annoBoxes(), (std::array<bool, 3>{false, false, false}));
 }
 
 TEST_F(MeasureWindow, StarFollowsTheRowOfTheAnnotatedSlot)
 {
     startUp();
-    w->Check1->setChecked(true);
+    ui.Check1->setChecked(true);
     ASSERT_NO_FATAL_FAILURE(selectSlots({"---", "VRMS", "tRise"}));
     nameResults();
-    w->chkMeasAnno[2]->setChecked(true);
+    ui.chkMeasAnno[2]->setChecked(true);
     w->showmeasurement();
     EXPECT_EQ(stars(), (std::array<QString, 3>{"", "*", ""}));
-    EXPECT_EQ(w->lblMeas[1]->text(), "tr");
-    EXPECT_EQ(w->panelModel.annotatedRow, 1);
+    EXPECT_EQ(ui.lblMeas[1]->text(), "tr");
+    EXPECT_EQ(w->measurementPanel().annotatedRow, 1);
 }
 
 // ---- the display box during acquisition ----
@@ -401,14 +401,14 @@ TEST_F(MeasureWindow, StarFollowsTheRowOfTheAnnotatedSlot)
 TEST_F(MeasureWindow, ClearedDisplayBoxStopsTheAnalysisAndHidesThePanel)
 {
     startUp();
-    w->Check1->setChecked(true);
+    ui.Check1->setChecked(true);
     ASSERT_NO_FATAL_FAILURE(selectSlots({"VMax", "---", "---"}));
     ASSERT_NO_FATAL_FAILURE(acquireAndSettle(10));
-    ASSERT_FALSE(w->picMeasure->isHidden());
+    ASSERT_FALSE(ui.picMeasure->isHidden());
     // The default sine peaks near +500 mV.
     ASSERT_NEAR(st->measRec[measCH1][MeasVMax], 500.0, 25.0);
 
-    w->Check1->setChecked(false);
+    ui.Check1->setChecked(false);
     // 0 V at the trigger moment, so that the trigger still arrives, and 300 mV after it.
     sim->setSignal(1, [](double t) { return t <= 0 ? 0.0 : 300.0; });
     const auto kept = st->measRec;
@@ -418,15 +418,15 @@ TEST_F(MeasureWindow, ClearedDisplayBoxStopsTheAnalysisAndHidesThePanel)
     EXPECT_NEAR(st->mvCH1[320], 300.0, 5.0);
     EXPECT_EQ(st->measRec, kept);
     EXPECT_EQ(st->measText, keptText);
-    EXPECT_TRUE(w->picMeasure->isHidden());
+    EXPECT_TRUE(ui.picMeasure->isHidden());
 
-    w->Check1->setChecked(true);
+    ui.Check1->setChecked(true);
     ticks(6);
     EXPECT_NEAR(st->measRec[measCH1][MeasVMax], 300.0, 5.0);
-    EXPECT_FALSE(w->picMeasure->isHidden());
-    EXPECT_EQ(w->lblMeas[0]->text(), "Vmax");
-    const auto shown = panelValue(w->txtMeasCH1[0]->text(), QStringLiteral("V"));
-    ASSERT_TRUE(shown) << w->txtMeasCH1[0]->text().toStdString();
+    EXPECT_FALSE(ui.picMeasure->isHidden());
+    EXPECT_EQ(ui.lblMeas[0]->text(), "Vmax");
+    const auto shown = panelValue(ui.txtMeasCH1[0]->text(), QStringLiteral("V"));
+    ASSERT_TRUE(shown) << ui.txtMeasCH1[0]->text().toStdString();
     EXPECT_NEAR(*shown, 0.300, 0.005);
 }
 
@@ -455,10 +455,10 @@ TEST_P(DefaultSine, ReadsOneVoltPeakToPeakAndTenMegahertz)
     const SineCase& c = GetParam();
     ASSERT_GT(config.noiseMv, 0.0);
     startUp();
-    w->Check1->setChecked(true);
+    ui.Check1->setChecked(true);
     ASSERT_NO_FATAL_FAILURE(selectSlots({"Vpp", "Frequency", "---"}));
     ASSERT_NO_FATAL_FAILURE(acquireAndSettle(c.timeBaseIndex));
-    ASSERT_EQ(w->seltimediv->currentText(), QString::fromLatin1(c.timeBase));
+    ASSERT_EQ(ui.seltimediv->currentText(), QString::fromLatin1(c.timeBase));
     ASSERT_DOUBLE_EQ(st->ptsPerSecond, c.ptsPerSecond);
 
     const MeasRecord& r = st->measRec[measCH1];
@@ -466,18 +466,18 @@ TEST_P(DefaultSine, ReadsOneVoltPeakToPeakAndTenMegahertz)
     EXPECT_NEAR(r[MeasPeriod], c.periodPoints, 0.01 * c.periodPoints);
     EXPECT_NEAR(r[MeasFrequency] * st->ptsPerSecond, 10e6, 0.1e6);
 
-    EXPECT_EQ(w->lblMeas[0]->text(), "Vpp");
-    EXPECT_EQ(w->lblMeas[1]->text(), "f");
-    const auto vpp = panelValue(w->txtMeasCH1[0]->text(), QStringLiteral("V"));
-    const auto f = panelValue(w->txtMeasCH1[1]->text(), QStringLiteral("Hz"));
-    ASSERT_TRUE(vpp) << w->txtMeasCH1[0]->text().toStdString();
-    ASSERT_TRUE(f) << w->txtMeasCH1[1]->text().toStdString();
+    EXPECT_EQ(ui.lblMeas[0]->text(), "Vpp");
+    EXPECT_EQ(ui.lblMeas[1]->text(), "f");
+    const auto vpp = panelValue(ui.txtMeasCH1[0]->text(), QStringLiteral("V"));
+    const auto f = panelValue(ui.txtMeasCH1[1]->text(), QStringLiteral("Hz"));
+    ASSERT_TRUE(vpp) << ui.txtMeasCH1[0]->text().toStdString();
+    ASSERT_TRUE(f) << ui.txtMeasCH1[1]->text().toStdString();
     // Four significant characters, the rest cut off.
     EXPECT_NEAR(*vpp, r[MeasPeakToPeak] / 1000, 0.002);
     EXPECT_LE(*vpp, r[MeasPeakToPeak] / 1000 + 1e-9);
     EXPECT_NEAR(*f, r[MeasFrequency] * st->ptsPerSecond, 0.01e6);
     EXPECT_NEAR(*f, 10e6, 0.1e6);
-    EXPECT_EQ(w->picMeasure->y(), kTopThreeRows + 20);
+    EXPECT_EQ(ui.picMeasure->y(), kTopThreeRows + 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -523,16 +523,16 @@ TEST_P(ScreenMarks, AnnotatedSlotIsMarkedOnTheScreen)
     const MarkCase& c = GetParam();
     startUp();
     ASSERT_NE(anno(), toQRgb(st->colorch1));
-    w->Check1->setChecked(true);
+    ui.Check1->setChecked(true);
     ASSERT_NO_FATAL_FAILURE(selectSlots(c.selection));
-    w->chkMeasAnno[std::size_t(c.annotated)]->setChecked(true);
+    ui.chkMeasAnno[std::size_t(c.annotated)]->setChecked(true);
     ASSERT_NO_FATAL_FAILURE(acquireAndSettle(10)); // 50ns/div: a period of 10 MHz is 128 points
-    ASSERT_EQ(w->panelModel.annotatedRow, c.row);
+    ASSERT_EQ(w->measurementPanel().annotatedRow, c.row);
     std::array<QString, 3> expectedStars;
     expectedStars[std::size_t(c.row)] = "*";
     EXPECT_EQ(stars(), expectedStars);
 
-    const MeasMarks& m = w->marks;
+    const MeasMarks& m = w->measurementMarks();
     const int left = st->screenLeft, top = st->screenTop;
     switch (c.marks) {
     case Expect::Lines: {
@@ -558,17 +558,17 @@ TEST_P(ScreenMarks, AnnotatedSlotIsMarkedOnTheScreen)
             EXPECT_EQ(mark->x2 - mark->x1, 8);
             EXPECT_EQ(mark->y2 - mark->y1, 8);
             EXPECT_NEAR(mark->y1 + 4, 256, 4);
-            EXPECT_EQ(w->Picture1->image().pixel(left + mark->x1 + 4, top + mark->y1 + 4), anno())
+            EXPECT_EQ(ui.Picture1->image().pixel(left + mark->x1 + 4, top + mark->y1 + 4), anno())
                 << "mark at " << mark->x1 << ", " << mark->y1;
         }
         EXPECT_NEAR(m.markCH1B.x1 - m.markCH1A.x1, 128, 3);
         break;
     }
     case Expect::Nothing:
-        EXPECT_EQ(w->txtMeasCH1[std::size_t(c.row)]->text(), "--- ");
-        EXPECT_EQ(w->txtMeasCH2[std::size_t(c.row)]->text(), "--- ");
+        EXPECT_EQ(ui.txtMeasCH1[std::size_t(c.row)]->text(), "--- ");
+        EXPECT_EQ(ui.txtMeasCH2[std::size_t(c.row)]->text(), "--- ");
         // The row below holds a valid result, and the traces are on the screen.
-        EXPECT_EQ(w->txtMeasCH1[std::size_t(c.row) + 1]->text(), decimal("200", "0mV "));
+        EXPECT_EQ(ui.txtMeasCH1[std::size_t(c.row) + 1]->text(), decimal("200", "0mV "));
         EXPECT_GT(pixelsOf(toQRgb(st->colorch1)), 0);
         EXPECT_EQ(pixelsOf(anno()), 0);
         break;
@@ -603,12 +603,12 @@ TEST_F(MeasureWindow, PanelTextsFitTheirBoxes)
     for (const char* tail : {"mV ", "uV ", "MHz ", "kHz ", "ms ", "us ", "ns ", "ps "})
         results << "-888" + point + "8" + QString::fromLatin1(tail);
     for (int k = 0; k < 3; ++k) {
-        const QLabel* name = w->lblMeas[std::size_t(k)];
+        const QLabel* name = ui.lblMeas[std::size_t(k)];
         EXPECT_GE(name->font().pixelSize(), 7) << "still legible";
         for (const QString& n : names)
             EXPECT_LE(QFontMetrics(name->font()).horizontalAdvance(n), name->width())
                 << n.toStdString();
-        for (const QLabel* box : {w->txtMeasCH1[std::size_t(k)], w->txtMeasCH2[std::size_t(k)]})
+        for (const QLabel* box : {ui.txtMeasCH1[std::size_t(k)], ui.txtMeasCH2[std::size_t(k)]})
             for (const QString& r : results)
                 EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(r), box->width())
                     << r.toStdString();

@@ -72,22 +72,22 @@ protected:
         ASSERT_GE(i, 0) << text;
         selector->setCurrentIndex(i);
     }
-    void selectTimeBase(const char* text) { selectVdiv(w->seltimediv, text); }
+    void selectTimeBase(const char* text) { selectVdiv(ui.seltimediv, text); }
 
     void selectTab(const char* key)
     {
-        const int i = w->findtab(w->TabStrip2, QString::fromLatin1(key));
+        const int i = w->findtab(ui.TabStrip2, QString::fromLatin1(key));
         ASSERT_GT(i, 0) << key;
-        w->TabStrip2->setCurrentIndex(i - 1);
+        ui.TabStrip2->setCurrentIndex(i - 1);
     }
     QString selectedKey() const
     {
-        return w->TabStrip2->tabData(w->TabStrip2->currentIndex()).toString();
+        return ui.TabStrip2->tabData(ui.TabStrip2->currentIndex()).toString();
     }
     QStringList keys() const
     {
         QStringList k;
-        for (int i = 0; i < w->TabStrip2->count(); ++i) k << w->TabStrip2->tabData(i).toString();
+        for (int i = 0; i < ui.TabStrip2->count(); ++i) k << ui.TabStrip2->tabData(i).toString();
         return k;
     }
     QStringList captions(const QTabBar* strip) const
@@ -97,7 +97,7 @@ protected:
         return c;
     }
     // Cursor strip: 1 "Vertical", 2 "Horizontal", 3 "OFF".
-    void cursorType(int tab) { w->TabStrip3->setCurrentIndex(tab - 1); }
+    void cursorType(int tab) { ui.TabStrip3->setCurrentIndex(tab - 1); }
 
     static void mouse(QWidget* target, QEvent::Type type, double y, Qt::MouseButton button,
                       Qt::MouseButtons held, double x = 5)
@@ -122,7 +122,7 @@ protected:
     void turnWheel(double x0, const std::vector<double>& xs,
                    const std::function<void(int step)>& afterMove = {})
     {
-        QWidget* face = w->Slider1->slider();
+        QWidget* face = ui.Slider1->slider();
         mouse(face, QEvent::MouseButtonPress, 5, Qt::LeftButton, Qt::LeftButton, x0);
         for (std::size_t i = 0; i < xs.size(); ++i) {
             mouse(face, QEvent::MouseMove, 5, Qt::NoButton, Qt::LeftButton, xs[i]);
@@ -131,7 +131,7 @@ protected:
     }
     void releaseWheel(double x)
     {
-        mouse(w->Slider1->slider(), QEvent::MouseButtonRelease, 5, Qt::LeftButton, Qt::NoButton, x);
+        mouse(ui.Slider1->slider(), QEvent::MouseButtonRelease, 5, Qt::LeftButton, Qt::NoButton, x);
     }
 
     static void enter(QWidget* box)
@@ -165,7 +165,7 @@ TEST_F(PanelWindow, GainCommandCarriesBothChannelsSettingsWhenTheGainChanges)
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << "CH" << s.channel << " " << s.vdiv);
         markWire();
-        selectVdiv(s.channel == 1 ? w->ch1vdiv : w->ch2vdiv, s.vdiv);
+        selectVdiv(s.channel == 1 ? ui.ch1vdiv : ui.ch2vdiv, s.vdiv);
         const auto gains = sent(9);
         if (s.command9) {
             ASSERT_EQ(gains.size(), 1u);
@@ -175,7 +175,7 @@ TEST_F(PanelWindow, GainCommandCarriesBothChannelsSettingsWhenTheGainChanges)
         } else {
             EXPECT_TRUE(gains.empty());
         }
-        EXPECT_EQ((s.channel == 1 ? w->ch1vdivtext : w->ch2vdivtext)->text(),
+        EXPECT_EQ((s.channel == 1 ? ui.ch1vdivtext : ui.ch2vdivtext)->text(),
                   QString::fromLatin1(s.vdiv));
     }
     EXPECT_TRUE(host.messages().empty());
@@ -204,7 +204,7 @@ TEST_F(PanelWindow, VoltsPerDivisionInterruptsOnlyARunningAcquisition)
         if (!c.running) w->cmdstop_Click();
         const QString before = st->scopeState;
         markWire();
-        selectVdiv(w->ch1vdiv, c.vdiv);
+        selectVdiv(ui.ch1vdiv, c.vdiv);
         EXPECT_EQ(sent(9).size(), c.sendsGain ? 1u : 0u);
         EXPECT_EQ(st->scopeState, c.raisesChanges ? QStringLiteral("changes") : before);
         // Data of the old range are void only while acquiring; a stopped picture stays valid.
@@ -216,27 +216,27 @@ TEST_F(PanelWindow, VoltsPerDivisionInterruptsOnlyARunningAcquisition)
 TEST_F(PanelWindow, ScaleValuesFollowTheSelectorAndTheInputPath)
 {
     markWire();
-    w->inviatr1->setChecked(true);
-    EXPECT_EQ(w->ch1vdivtext->text(), QStringLiteral("0.2V (VT)"));
+    ui.inviatr1->setChecked(true);
+    EXPECT_EQ(ui.ch1vdivtext->text(), QStringLiteral("0.2V (VT)"));
     EXPECT_EQ(st->inputFactorCH1, 2.0);
-    EXPECT_EQ(w->vtSuffixCH1, QStringLiteral(" (VT)"));
-    w->invert1->setChecked(true);
-    EXPECT_EQ(w->ch1vdivtext->text(), QStringLiteral("0.2V (VT) (inv)"));
-    w->inviatr1->setChecked(false);
-    EXPECT_EQ(w->ch1vdivtext->text(), QStringLiteral("0.2V (inv)"));
+    EXPECT_EQ(w->vtSuffix(1), QStringLiteral(" (VT)"));
+    ui.invert1->setChecked(true);
+    EXPECT_EQ(ui.ch1vdivtext->text(), QStringLiteral("0.2V (VT) (inv)"));
+    ui.inviatr1->setChecked(false);
+    EXPECT_EQ(ui.ch1vdivtext->text(), QStringLiteral("0.2V (inv)"));
     EXPECT_EQ(st->inputFactorCH1, 1.0);
-    w->inviatr2->setChecked(true);
-    EXPECT_EQ(w->ch2vdivtext->text(), QStringLiteral("0.2V (VT)"));
+    ui.inviatr2->setChecked(true);
+    EXPECT_EQ(ui.ch2vdivtext->text(), QStringLiteral("0.2V (VT)"));
     EXPECT_EQ(st->inputFactorCH2, 2.0);
     // Input path and inversion are the program's business: nothing goes to the instrument.
     EXPECT_TRUE(packetsSinceMark().empty());
 
-    selectVdiv(w->ch2vdiv, "20mV");
+    selectVdiv(ui.ch2vdiv, "20mV");
     EXPECT_EQ(st->ampGainCH2, 1);
     EXPECT_DOUBLE_EQ(st->rangeFactorCH2, 1.0 / 6.0);
     EXPECT_DOUBLE_EQ(st->pxPerCodeCH2, 512.0 / 960.0);
     EXPECT_DOUBLE_EQ(st->pxPerMvCH2, 3.2);
-    EXPECT_EQ(w->ch2vdivtext->text(), QStringLiteral("20mV (VT)"));
+    EXPECT_EQ(ui.ch2vdivtext->text(), QStringLiteral("20mV (VT)"));
 }
 
 TEST_F(PanelWindow, PositionGivesTheZeroRowTheCentreCodeAndTheMarkerTop)
@@ -260,13 +260,13 @@ TEST_F(PanelWindow, PositionGivesTheZeroRowTheCentreCodeAndTheMarkerTop)
     selectTab("CH1");
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.vdiv << (c.viaTrigger ? " VT " : " ") << c.position);
-        selectVdiv(w->ch1vdiv, c.vdiv);
-        w->inviatr1->setChecked(c.viaTrigger);
-        w->Slider1->setValue(c.position);
+        selectVdiv(ui.ch1vdiv, c.vdiv);
+        ui.inviatr1->setChecked(c.viaTrigger);
+        ui.Slider1->setValue(c.position);
         EXPECT_EQ(st->ch1textTop, c.position);
         EXPECT_EQ(st->gndRowCH1, c.row);
         EXPECT_EQ(st->centerCodeCH1, c.centre);
-        EXPECT_EQ(w->ch1text->y(), c.top);
+        EXPECT_EQ(ui.ch1text->y(), c.top);
         // The other channel is not moved.
         EXPECT_EQ(st->ch2textTop, 512);
         EXPECT_EQ(st->gndRowCH2, 256);
@@ -277,15 +277,15 @@ TEST_F(PanelWindow, DraggingAChannelMarkerMovesItsTraceWithinTheGraticule)
 {
     selectTab("TRIG");
     // A press with another button does nothing.
-    press(w->ch1text, 6, Qt::RightButton);
+    press(ui.ch1text, 6, Qt::RightButton);
     EXPECT_EQ(selectedKey(), QStringLiteral("TRIG"));
 
-    press(w->ch1text, 6);
+    press(ui.ch1text, 6);
     EXPECT_EQ(selectedKey(), QStringLiteral("CH1"));
-    EXPECT_EQ(w->markerGrab, 6);
-    EXPECT_EQ(w->Slider1->Min(), 0);
-    EXPECT_EQ(w->Slider1->Max(), 1024);
-    EXPECT_EQ(w->Slider1->SlideStep(), 4);
+    EXPECT_EQ(w->markerGrabOffset(), 6);
+    EXPECT_EQ(ui.Slider1->Min(), 0);
+    EXPECT_EQ(ui.Slider1->Max(), 1024);
+    EXPECT_EQ(ui.Slider1->SlideStep(), 4);
 
     struct Move {
         double y;     // pointer inside the label
@@ -300,26 +300,26 @@ TEST_F(PanelWindow, DraggingAChannelMarkerMovesItsTraceWithinTheGraticule)
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(m.y);
-        drag(w->ch1text, m.y);
+        drag(ui.ch1text, m.y);
         EXPECT_EQ(st->ch1textTop, m.position);
-        EXPECT_EQ(w->Slider1->Value(), m.position);
+        EXPECT_EQ(ui.Slider1->Value(), m.position);
         EXPECT_EQ(st->gndRowCH1, m.row);
-        EXPECT_EQ(w->ch1text->y(), m.top);
+        EXPECT_EQ(ui.ch1text->y(), m.top);
     }
     // A move without the left button held is no drag.
-    mouse(w->ch1text, QEvent::MouseMove, -100, Qt::NoButton, Qt::NoButton);
+    mouse(ui.ch1text, QEvent::MouseMove, -100, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(st->ch1textTop, 0);
-    EXPECT_EQ(w->ch1text->y(), 525);
+    EXPECT_EQ(ui.ch1text->y(), 525);
 
     // CH2's marker takes the wheel over and moves only CH2.
-    press(w->ch2text, 6);
+    press(ui.ch2text, 6);
     EXPECT_EQ(selectedKey(), QStringLiteral("CH2"));
-    drag(w->ch2text, -4); // 10 pixels up: 1024 - 2 * (259 + 7 - 20)
+    drag(ui.ch2text, -4); // 10 pixels up: 1024 - 2 * (259 + 7 - 20)
     EXPECT_EQ(st->ch2textTop, 532);
     EXPECT_EQ(st->gndRowCH2, 246);
-    EXPECT_EQ(w->ch2text->y(), 259);
+    EXPECT_EQ(ui.ch2text->y(), 259);
     EXPECT_EQ(st->ch1textTop, 0);
-    EXPECT_EQ(w->ch1text->y(), 525);
+    EXPECT_EQ(ui.ch1text->y(), 525);
 }
 
 // With both traces at the same height CH2> is drawn right above CH1>, so that both read whole;
@@ -328,34 +328,34 @@ TEST_F(PanelWindow, DraggingAChannelMarkerMovesItsTraceWithinTheGraticule)
 TEST_F(PanelWindow, BothChannelMarkersStayReadableAtTheSameHeight)
 {
     const auto apart = [this] {
-        return !w->ch1text->geometry().intersects(w->ch2text->geometry());
+        return !ui.ch1text->geometry().intersects(ui.ch2text->geometry());
     };
     w->draw(255);
-    EXPECT_EQ(w->ch1text->y(), 269);
-    EXPECT_EQ(w->ch2text->y(), 257);
+    EXPECT_EQ(ui.ch1text->y(), 269);
+    EXPECT_EQ(ui.ch2text->y(), 257);
     EXPECT_TRUE(apart());
-    EXPECT_EQ(w->ofsetch2->text(), w->ofsetch1->text()); // both at 0 V
-    w->trigsource->setCurrentIndex(1);                   // TRIG2 at level 2048: on CH2's row
+    EXPECT_EQ(ui.ofsetch2->text(), ui.ofsetch1->text()); // both at 0 V
+    ui.trigsource->setCurrentIndex(1);                   // TRIG2 at level 2048: on CH2's row
     w->draw(255);
-    EXPECT_EQ(w->trigertext->y(), 269);
+    EXPECT_EQ(ui.trigertext->y(), 269);
 
     // Dragged 4 pixels up CH2> still shares rows with CH1>; 20 more and it has its own.
-    press(w->ch2text, 6);
-    drag(w->ch2text, 2); // 1024 - 2 * (265 + 7 - 20)
+    press(ui.ch2text, 6);
+    drag(ui.ch2text, 2); // 1024 - 2 * (265 + 7 - 20)
     EXPECT_EQ(st->ch2textTop, 520);
-    EXPECT_EQ(w->ch2text->y(), 257);
+    EXPECT_EQ(ui.ch2text->y(), 257);
     EXPECT_TRUE(apart());
-    drag(w->ch2text, -14); // from its own top 265: 245
+    drag(ui.ch2text, -14); // from its own top 265: 245
     EXPECT_EQ(st->ch2textTop, 560);
-    EXPECT_EQ(w->ch2text->y(), 245);
+    EXPECT_EQ(ui.ch2text->y(), 245);
 
     // Back on CH1's row through the wheel; CH1 off and on again.
-    w->Slider1->setValue(512);
-    EXPECT_EQ(w->ch2text->y(), 257);
-    w->ch1enable->setChecked(false);
-    EXPECT_EQ(w->ch2text->y(), 269);
-    w->ch1enable->setChecked(true);
-    EXPECT_EQ(w->ch2text->y(), 257);
+    ui.Slider1->setValue(512);
+    EXPECT_EQ(ui.ch2text->y(), 257);
+    ui.ch1enable->setChecked(false);
+    EXPECT_EQ(ui.ch2text->y(), 269);
+    ui.ch1enable->setChecked(true);
+    EXPECT_EQ(ui.ch2text->y(), 257);
     EXPECT_TRUE(apart());
     EXPECT_EQ(st->ch2textTop, 512);
     EXPECT_EQ(st->gndRowCH2, 256);
@@ -371,14 +371,14 @@ TEST_F(PanelWindow, StoppedPictureIsRedrawnInTheNewScale)
     const auto crest = [this]() -> int {
         const std::uint32_t c = st->colorch1;
         const QRgb ch1 = qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-        const QImage& pic = w->Picture1->image();
+        const QImage& pic = ui.Picture1->image();
         for (int y = 20; y <= 532; ++y)
             for (int x = 30; x <= 670; ++x)
                 if ((pic.pixel(x, y) & 0xFFFFFF) == (ch1 & 0xFFFFFF)) return y;
         return -1;
     };
     EXPECT_NEAR(crest(), 20 + 256 - 160, 1);
-    selectVdiv(w->ch1vdiv, "0.5V");
+    selectVdiv(ui.ch1vdiv, "0.5V");
     EXPECT_EQ(st->scopeState, QStringLiteral("stoped"));
     EXPECT_NEAR(crest(), 20 + 256 - 64, 1);
 }
@@ -387,10 +387,10 @@ TEST_F(PanelWindow, ChannelOnOffShowsAndHidesItsMarkerAndCaption)
 {
     for (int ch : {1, 2}) {
         SCOPED_TRACE(ch);
-        QCheckBox* box = ch == 1 ? w->ch1enable : w->ch2enable;
-        QLabel* marker = ch == 1 ? w->ch1text : w->ch2text;
-        QLabel* caption = ch == 1 ? w->ch1vdivtext : w->ch2vdivtext;
-        QLabel* otherMarker = ch == 1 ? w->ch2text : w->ch1text;
+        QCheckBox* box = ch == 1 ? ui.ch1enable : ui.ch2enable;
+        QLabel* marker = ch == 1 ? ui.ch1text : ui.ch2text;
+        QLabel* caption = ch == 1 ? ui.ch1vdivtext : ui.ch2vdivtext;
+        QLabel* otherMarker = ch == 1 ? ui.ch2text : ui.ch1text;
         box->setChecked(false);
         EXPECT_TRUE(marker->isHidden());
         EXPECT_TRUE(caption->isHidden());
@@ -404,21 +404,21 @@ TEST_F(PanelWindow, ChannelOnOffShowsAndHidesItsMarkerAndCaption)
 TEST_F(PanelWindow, AFailedGainCommandIsReportedAndLeavesTheCaption)
 {
     sim->faults.noAnswer = true;
-    selectVdiv(w->ch2vdiv, "50mV");
+    selectVdiv(ui.ch2vdiv, "50mV");
     ASSERT_FALSE(host.messages().empty());
     EXPECT_EQ(host.messages().back().text, QStringLiteral("Error Vold/div set"));
-    EXPECT_EQ(w->ch2vdivtext->text(), QStringLiteral("0.2V"));
+    EXPECT_EQ(ui.ch2vdivtext->text(), QStringLiteral("0.2V"));
     EXPECT_EQ(sim->settings().gainCH2, 2);
 }
 
 TEST_F(PanelWindow, AnUnknownVoltsPerDivisionChangesNothing)
 {
-    w->ch1vdiv->addItem(QStringLiteral("2V"));
-    selectVdiv(w->ch1vdiv, "2V");
+    ui.ch1vdiv->addItem(QStringLiteral("2V"));
+    selectVdiv(ui.ch1vdiv, "2V");
     ASSERT_EQ(host.messageTexts(), QStringList{QStringLiteral("Error Vold/div set")});
     EXPECT_EQ(st->ampGainCH1, 2);
     EXPECT_DOUBLE_EQ(st->pxPerCodeCH1, kPxPerCode02V);
-    EXPECT_EQ(w->ch1vdivtext->text(), QStringLiteral("0.2V"));
+    EXPECT_EQ(ui.ch1vdivtext->text(), QStringLiteral("0.2V"));
 }
 
 // ---- Time base and delays ---------------------------------------------------------------------
@@ -432,7 +432,7 @@ TEST_F(PanelWindow, FiveNanosecondsPerDivisionStoresItsStepAndSendsNothing)
     EXPECT_DOUBLE_EQ(st->ptsPerSecond, 1.28e10);
     EXPECT_FALSE(st->pointSweep);
     EXPECT_NEAR(st->stepPs / st->stepFactor, 78.125, 1e-9);
-    EXPECT_EQ(w->tdivtext->text(), QStringLiteral("5ns/div"));
+    EXPECT_EQ(ui.tdivtext->text(), QStringLiteral("5ns/div"));
     EXPECT_TRUE(packetsSinceMark().empty());
 }
 
@@ -453,18 +453,18 @@ TEST_F(PanelWindow, HorizontalPositionTabExistsOnFastTimeBasesWithItsStep)
         SCOPED_TRACE(c.timeBase);
         selectTimeBase(c.timeBase);
         EXPECT_EQ(st->pointSweep, c.slow);
-        EXPECT_EQ(w->psofsetch1->isEnabled(), !c.slow);
-        EXPECT_EQ(w->psofsetch2->isEnabled(), !c.slow);
+        EXPECT_EQ(ui.psofsetch1->isEnabled(), !c.slow);
+        EXPECT_EQ(ui.psofsetch2->isEnabled(), !c.slow);
         if (c.slow) {
             EXPECT_EQ(keys(), (QStringList{"CH1", "CH2", "TRIG"}));
             continue;
         }
         EXPECT_EQ(keys(), (QStringList{"CH1", "CH2", "TRIG", "HPOS"}));
-        EXPECT_EQ(w->TabStrip2->tabText(3), QStringLiteral("Hor. Position"));
+        EXPECT_EQ(ui.TabStrip2->tabText(3), QStringLiteral("Hor. Position"));
         selectTab("HPOS");
-        EXPECT_EQ(w->Slider1->Min(), -32768);
-        EXPECT_EQ(w->Slider1->Max(), 32767);
-        EXPECT_EQ(w->Slider1->SlideStep(), c.step);
+        EXPECT_EQ(ui.Slider1->Min(), -32768);
+        EXPECT_EQ(ui.Slider1->Max(), 32767);
+        EXPECT_EQ(ui.Slider1->SlideStep(), c.step);
         selectTab("CH1");
     }
 }
@@ -472,25 +472,25 @@ TEST_F(PanelWindow, HorizontalPositionTabExistsOnFastTimeBasesWithItsStep)
 TEST_F(PanelWindow, SlowTimeBaseSwitchesTheDelaysOffAndFastOneBack)
 {
     selectTab("HPOS");
-    w->psofsetch1->setText(QStringLiteral("100"));
-    enter(w->psofsetch1);
-    EXPECT_EQ(w->lblHorDelay1->text(), QStringLiteral("Delay:  100ps"));
-    EXPECT_EQ(w->lblHorDelay2->text(), QString());
+    ui.psofsetch1->setText(QStringLiteral("100"));
+    enter(ui.psofsetch1);
+    EXPECT_EQ(ui.lblHorDelay1->text(), QStringLiteral("Delay:  100ps"));
+    EXPECT_EQ(ui.lblHorDelay2->text(), QString());
     selectTab("CH2");
 
     selectTimeBase("500ns/div");
-    EXPECT_EQ(w->findtab(w->TabStrip2, QStringLiteral("HPOS")), -1);
-    EXPECT_FALSE(w->psofsetch1->isEnabled());
-    EXPECT_FALSE(w->psofsetch2->isEnabled());
-    EXPECT_EQ(w->lblHorDelay1->text(), QString());
-    EXPECT_EQ(w->lblHorDelay2->text(), QString());
+    EXPECT_EQ(w->findtab(ui.TabStrip2, QStringLiteral("HPOS")), -1);
+    EXPECT_FALSE(ui.psofsetch1->isEnabled());
+    EXPECT_FALSE(ui.psofsetch2->isEnabled());
+    EXPECT_EQ(ui.lblHorDelay1->text(), QString());
+    EXPECT_EQ(ui.lblHorDelay2->text(), QString());
     EXPECT_EQ(selectedKey(), QStringLiteral("CH2"));
 
     selectTimeBase("200ns/div");
-    EXPECT_EQ(w->findtab(w->TabStrip2, QStringLiteral("HPOS")), 4);
-    EXPECT_TRUE(w->psofsetch1->isEnabled());
-    EXPECT_EQ(w->lblHorDelay1->text(), QStringLiteral("Delay:  100ps"));
-    EXPECT_EQ(w->lblHorDelay2->text(), QString());
+    EXPECT_EQ(w->findtab(ui.TabStrip2, QStringLiteral("HPOS")), 4);
+    EXPECT_TRUE(ui.psofsetch1->isEnabled());
+    EXPECT_EQ(ui.lblHorDelay1->text(), QStringLiteral("Delay:  100ps"));
+    EXPECT_EQ(ui.lblHorDelay2->text(), QString());
     EXPECT_EQ(selectedKey(), QStringLiteral("CH2"));
 }
 
@@ -519,12 +519,12 @@ TEST_F(PanelWindow, WheelOnHorizontalPositionSetsTheTickedDelays)
         startUp();
         selectTimeBase(c.timeBase);
         selectTab("HPOS");
-        w->slenps1->setChecked(c.slenps1);
-        w->slenps2->setChecked(c.slenps2);
+        ui.slenps1->setChecked(c.slenps1);
+        ui.slenps2->setChecked(c.slenps2);
         st->delayChanged = false;
-        w->Slider1->setValue(c.wheel);
-        EXPECT_EQ(w->psofsetch1->text(), QString::fromLatin1(c.text1));
-        EXPECT_EQ(w->psofsetch2->text(), QString::fromLatin1(c.text2));
+        ui.Slider1->setValue(c.wheel);
+        EXPECT_EQ(ui.psofsetch1->text(), QString::fromLatin1(c.text1));
+        EXPECT_EQ(ui.psofsetch2->text(), QString::fromLatin1(c.text2));
         EXPECT_EQ(st->delayPtsCH1, c.points1);
         EXPECT_EQ(st->delayPtsCH2, c.points2);
         const auto caption = [](const char* t) {
@@ -532,8 +532,8 @@ TEST_F(PanelWindow, WheelOnHorizontalPositionSetsTheTickedDelays)
                        ? QString()
                        : QStringLiteral("Delay:  ") + QString::fromLatin1(t) + QStringLiteral("ps");
         };
-        EXPECT_EQ(w->lblHorDelay1->text(), caption(c.text1));
-        EXPECT_EQ(w->lblHorDelay2->text(), caption(c.text2));
+        EXPECT_EQ(ui.lblHorDelay1->text(), caption(c.text1));
+        EXPECT_EQ(ui.lblHorDelay2->text(), caption(c.text2));
         EXPECT_TRUE(st->delayChanged);
         EXPECT_TRUE(host.messages().empty());
     }
@@ -542,22 +542,22 @@ TEST_F(PanelWindow, WheelOnHorizontalPositionSetsTheTickedDelays)
 TEST_F(PanelWindow, BothSelectionBoxesTickedMoveBothDelaysTogether)
 {
     selectTab("HPOS");
-    w->psofsetch1->setText(QStringLiteral("2000"));
-    w->psofsetch2->setText(QStringLiteral("500"));
-    w->slenps1->setChecked(true); // the wheel takes the CH1 delay
-    EXPECT_EQ(w->Slider1->Value(), 30767);
-    w->slenps2->setChecked(true); // both: the wheel stays
-    EXPECT_EQ(w->Slider1->Value(), 30767);
-    EXPECT_EQ(w->psofsetch2->text(), QStringLiteral("500"));
-    w->Slider1->setValue(29767);
-    EXPECT_EQ(w->psofsetch1->text(), QStringLiteral("3000"));
-    EXPECT_EQ(w->psofsetch2->text(), QStringLiteral("3000"));
-    w->slenps1->setChecked(false); // CH2 alone: the wheel takes its delay
-    EXPECT_EQ(w->Slider1->Value(), 29767);
-    w->psofsetch2->setText(QStringLiteral("100"));
-    w->slenps1->setChecked(true);
-    w->slenps1->setChecked(false);
-    EXPECT_EQ(w->Slider1->Value(), 32667);
+    ui.psofsetch1->setText(QStringLiteral("2000"));
+    ui.psofsetch2->setText(QStringLiteral("500"));
+    ui.slenps1->setChecked(true); // the wheel takes the CH1 delay
+    EXPECT_EQ(ui.Slider1->Value(), 30767);
+    ui.slenps2->setChecked(true); // both: the wheel stays
+    EXPECT_EQ(ui.Slider1->Value(), 30767);
+    EXPECT_EQ(ui.psofsetch2->text(), QStringLiteral("500"));
+    ui.Slider1->setValue(29767);
+    EXPECT_EQ(ui.psofsetch1->text(), QStringLiteral("3000"));
+    EXPECT_EQ(ui.psofsetch2->text(), QStringLiteral("3000"));
+    ui.slenps1->setChecked(false); // CH2 alone: the wheel takes its delay
+    EXPECT_EQ(ui.Slider1->Value(), 29767);
+    ui.psofsetch2->setText(QStringLiteral("100"));
+    ui.slenps1->setChecked(true);
+    ui.slenps1->setChecked(false);
+    EXPECT_EQ(ui.Slider1->Value(), 32667);
 }
 
 TEST_F(PanelWindow, EnterAppliesADelayOnlyOnTheHorizontalPositionTab)
@@ -567,31 +567,31 @@ TEST_F(PanelWindow, EnterAppliesADelayOnlyOnTheHorizontalPositionTab)
     selectTab("CH1");
     const QString state = st->scopeState;
     st->delayChanged = false;
-    w->psofsetch1->setText(QStringLiteral("500"));
-    enter(w->psofsetch1);
-    EXPECT_EQ(w->lblHorDelay1->text(), QString());
+    ui.psofsetch1->setText(QStringLiteral("500"));
+    enter(ui.psofsetch1);
+    EXPECT_EQ(ui.lblHorDelay1->text(), QString());
     EXPECT_FALSE(st->delayChanged);
     EXPECT_EQ(st->scopeState, state);
     EXPECT_TRUE(st->dataValidCH1);
 
     // Focus on the box selects "Hor. Position"; Enter then applies the delay.
-    focus(w->psofsetch2, QEvent::FocusIn);
+    focus(ui.psofsetch2, QEvent::FocusIn);
     EXPECT_EQ(selectedKey(), QStringLiteral("HPOS"));
     EXPECT_EQ(st->scopeState, state);
     st->delayChanged = false;
-    w->psofsetch2->setText(QStringLiteral("250"));
-    enter(w->psofsetch2);
-    EXPECT_EQ(w->lblHorDelay2->text(), QStringLiteral("Delay:  250ps"));
-    EXPECT_EQ(w->lblHorDelay1->text(), QString());
+    ui.psofsetch2->setText(QStringLiteral("250"));
+    enter(ui.psofsetch2);
+    EXPECT_EQ(ui.lblHorDelay2->text(), QStringLiteral("Delay:  250ps"));
+    EXPECT_EQ(ui.lblHorDelay1->text(), QString());
     EXPECT_TRUE(st->delayChanged);
     EXPECT_EQ(st->scopeState, QStringLiteral("changes"));
     EXPECT_FALSE(st->dataValidCH1);
     EXPECT_FALSE(st->dataValidCH2);
 
     // A delay of "0" has no caption.
-    w->psofsetch2->setText(QStringLiteral("0"));
-    enter(w->psofsetch2);
-    EXPECT_EQ(w->lblHorDelay2->text(), QString());
+    ui.psofsetch2->setText(QStringLiteral("0"));
+    enter(ui.psofsetch2);
+    EXPECT_EQ(ui.lblHorDelay2->text(), QString());
 
     // The next set-up carries the typed delays.
     ASSERT_TRUE(tickUntil(QStringLiteral("scopech1f")));
@@ -601,13 +601,13 @@ TEST_F(PanelWindow, EnterAppliesADelayOnlyOnTheHorizontalPositionTab)
 
 TEST_F(PanelWindow, UnknownTimeBaseKeepsTheOldValues)
 {
-    w->seltimediv->addItem(QStringLiteral("7ns/div"));
+    ui.seltimediv->addItem(QStringLiteral("7ns/div"));
     selectTimeBase("7ns/div");
     EXPECT_EQ(host.messageTexts(), QStringList{QStringLiteral("Invalid time base!")});
     EXPECT_EQ(st->stepPs, 313.0);
     EXPECT_DOUBLE_EQ(st->ptsPerSecond, 3.2e9);
-    EXPECT_EQ(w->tdivtext->text(), QStringLiteral("7ns/div"));
-    EXPECT_EQ(w->findtab(w->TabStrip2, QStringLiteral("HPOS")), 4);
+    EXPECT_EQ(ui.tdivtext->text(), QStringLiteral("7ns/div"));
+    EXPECT_EQ(w->findtab(ui.TabStrip2, QStringLiteral("HPOS")), 4);
 }
 
 TEST_F(PanelWindow, LeavingTheTriggerTimeBoxPlacesTheTriggerMark)
@@ -620,9 +620,9 @@ TEST_F(PanelWindow, LeavingTheTriggerTimeBoxPlacesTheTriggerMark)
     const Case cases[] = {{"-3130", 42}, {"0", 32}, {"3130", 32}, {"-313000", 672}, {"x", 32}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        w->delaytrttdis->setText(QString::fromLatin1(c.text));
-        focus(w->delaytrttdis, QEvent::FocusOut);
-        EXPECT_EQ(w->ltp2->x(), c.left);
+        ui.delaytrttdis->setText(QString::fromLatin1(c.text));
+        focus(ui.delaytrttdis, QEvent::FocusOut);
+        EXPECT_EQ(ui.ltp2->x(), c.left);
     }
 }
 
@@ -631,7 +631,7 @@ TEST_F(PanelWindow, LeavingTheTriggerTimeBoxPlacesTheTriggerMark)
 TEST_F(PanelWindow, SourceChangeSendsTheTriggerSetUpAtOnce)
 {
     markWire();
-    w->trigsource->setCurrentIndex(1);
+    ui.trigsource->setCurrentIndex(1);
     EXPECT_EQ(commandsSinceMark(), (std::vector<int>{8, 27}));
     // Level 2048 high byte first, TRIG2 rising (21), TRIG1's slot 255, hysteresis 0; the
     // time-out 65000 = 0xFDE8 with the rest of command 8 repeated.
@@ -640,9 +640,9 @@ TEST_F(PanelWindow, SourceChangeSendsTheTriggerSetUpAtOnce)
     EXPECT_EQ(sim->settings().trigger.input(), 2);
 
     markWire();
-    w->trigeredge->setCurrentIndex(1); // read by the next set-up only
+    ui.trigeredge->setCurrentIndex(1); // read by the next set-up only
     EXPECT_TRUE(packetsSinceMark().empty());
-    w->trigsource->setCurrentIndex(0);
+    ui.trigsource->setCurrentIndex(0);
     EXPECT_EQ(sent(8), (std::vector<Slots>{{0x08, 0x00, 2, 0, 255}}));
     EXPECT_EQ(sim->settings().trigger.input(), 1);
     EXPECT_FALSE(sim->settings().trigger.rising());
@@ -651,39 +651,39 @@ TEST_F(PanelWindow, SourceChangeSendsTheTriggerSetUpAtOnce)
 TEST_F(PanelWindow, EachTriggerInputKeepsItsLevelAndHysteresis)
 {
     selectTab("TRIG");
-    w->Slider1->setValue(600); // level 2400
-    w->shyst->setValue(30);
+    ui.Slider1->setValue(600); // level 2400
+    ui.shyst->setValue(30);
     EXPECT_EQ(st->trigpos1, 2400);
     EXPECT_EQ(st->hyst1, 30);
 
-    w->trigsource->setCurrentIndex(1);
+    ui.trigsource->setCurrentIndex(1);
     EXPECT_EQ(st->trigLevel, 2048);
     EXPECT_EQ(st->trigWheelPos, 512);
-    EXPECT_EQ(w->shyst->value(), 0);
-    EXPECT_EQ(w->trlevelmv->text(), QStringLiteral("0mV"));
-    w->shyst->setValue(50);
+    EXPECT_EQ(ui.shyst->value(), 0);
+    EXPECT_EQ(ui.trlevelmv->text(), QStringLiteral("0mV"));
+    ui.shyst->setValue(50);
     EXPECT_EQ(st->hyst2, 50);
     EXPECT_EQ(st->hyst1, 30);
 
     markWire();
-    w->trigsource->setCurrentIndex(0);
+    ui.trigsource->setCurrentIndex(0);
     EXPECT_EQ(st->trigLevel, 2400);
     EXPECT_EQ(st->trigWheelPos, 600);
-    EXPECT_EQ(w->shyst->value(), 30);
+    EXPECT_EQ(ui.shyst->value(), 30);
     EXPECT_EQ(st->hyst2, 50);
-    EXPECT_EQ(w->trlevelmv->text(), QStringLiteral("352mV"));
+    EXPECT_EQ(ui.trlevelmv->text(), QStringLiteral("352mV"));
     EXPECT_EQ(sent(8), (std::vector<Slots>{{0x09, 0x60, 1, 30, 255}}));
 }
 
 TEST_F(PanelWindow, WheelOnTriggerPositionSetsTheLevelInStepsOfFour)
 {
     selectTab("TRIG");
-    EXPECT_EQ(w->Slider1->SlideStep(), 1);
+    EXPECT_EQ(ui.Slider1->SlideStep(), 1);
     const std::array<std::array<int, 2>, 5> cases{
         {{1024, 4096}, {0, 0}, {487, 1948}, {512, 2048}, {600, 2400}}};
     for (const auto& [wheel, level] : cases) {
         SCOPED_TRACE(wheel);
-        w->Slider1->setValue(wheel);
+        ui.Slider1->setValue(wheel);
         EXPECT_EQ(st->trigWheelPos, wheel);
         EXPECT_EQ(st->trigLevel, level);
         EXPECT_EQ(st->trigpos1, level);
@@ -695,25 +695,25 @@ TEST_F(PanelWindow, WheelOnTriggerPositionSetsTheLevelInStepsOfFour)
 
 TEST_F(PanelWindow, LevelCaptionCountsTheInputPath)
 {
-    w->inviatr1->setChecked(true);
+    ui.inviatr1->setChecked(true);
     selectTab("TRIG");
-    w->Slider1->setValue(487); // level 1948
+    ui.Slider1->setValue(487); // level 1948
     w->trigsource_Click();
-    EXPECT_EQ(w->trlevelmv->text(), QStringLiteral("-200mV"));
+    EXPECT_EQ(ui.trlevelmv->text(), QStringLiteral("-200mV"));
 }
 
 TEST_F(PanelWindow, SetToZeroPutsTheWheelOnTheCentreAndAsksForAReSend)
 {
     runUntilData();
     selectTab("TRIG");
-    w->Slider1->setValue(700);
+    ui.Slider1->setValue(700);
     ASSERT_EQ(st->trigLevel, 2800);
     ASSERT_TRUE(tickUntil(QStringLiteral("scopech1f")));
     st->showTrigLine = false;
-    w->trzero->click();
+    ui.trzero->click();
     EXPECT_EQ(st->trigLevel, 2048);
     EXPECT_EQ(st->trigpos1, 2048);
-    EXPECT_EQ(w->Slider1->Value(), 512);
+    EXPECT_EQ(ui.Slider1->Value(), 512);
     EXPECT_TRUE(st->showTrigLine);
     EXPECT_EQ(st->trigLineMs, 1000);
     EXPECT_EQ(st->scopeState, QStringLiteral("changes"));
@@ -743,19 +743,19 @@ TEST_F(PanelWindow, DraggingTheTriggerMarkerIsLimitedToTheGraticule)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.vdiv << " " << c.y);
-        selectVdiv(w->ch1vdiv, c.vdiv);
+        selectVdiv(ui.ch1vdiv, c.vdiv);
         selectTab("CH1");
-        press(w->trigertext, 5);
+        press(ui.trigertext, 5);
         EXPECT_EQ(selectedKey(), QStringLiteral("TRIG"));
-        drag(w->trigertext, c.y);
-        EXPECT_TRUE(w->trigDragging);
-        EXPECT_EQ(w->Slider1->Value(), c.wheel);
+        drag(ui.trigertext, c.y);
+        EXPECT_TRUE(w->draggingTrigger());
+        EXPECT_EQ(ui.Slider1->Value(), c.wheel);
         EXPECT_EQ(st->trigWheelPos, c.wheel);
         EXPECT_EQ(st->trigLevel, c.level);
         EXPECT_EQ(st->trigpos1, c.level);
         EXPECT_TRUE(st->showTrigLine);
-        release(w->trigertext, c.y);
-        EXPECT_FALSE(w->trigDragging);
+        release(ui.trigertext, c.y);
+        EXPECT_FALSE(w->draggingTrigger());
     }
 }
 
@@ -763,30 +763,30 @@ TEST_F(PanelWindow, TriggerMarkerDragAsksForOneReSendAtRelease)
 {
     runUntilData();
     ASSERT_TRUE(tickUntil(QStringLiteral("scopech1f")));
-    press(w->trigertext, 5);
+    press(ui.trigertext, 5);
     for (double y : {-5.0, -15.0, -25.0}) {
-        drag(w->trigertext, y);
+        drag(ui.trigertext, y);
         EXPECT_NE(st->scopeState, QStringLiteral("changes")) << y;
         EXPECT_TRUE(st->dataValidCH1);
     }
     EXPECT_GT(st->trigLevel, 2048);
-    release(w->trigertext, -25);
+    release(ui.trigertext, -25);
     EXPECT_EQ(st->scopeState, QStringLiteral("changes"));
 
     // A click without a move still asks once, at the release.
     ASSERT_TRUE(tickUntil(QStringLiteral("scopech1f")));
-    press(w->trigertext, 5);
+    press(ui.trigertext, 5);
     EXPECT_EQ(selectedKey(), QStringLiteral("TRIG"));
     EXPECT_NE(st->scopeState, QStringLiteral("changes"));
-    release(w->trigertext, 5);
+    release(ui.trigertext, 5);
     EXPECT_EQ(st->scopeState, QStringLiteral("changes"));
 }
 
 TEST_F(PanelWindow, EdgeAndHysteresisAskForAReSendOnlyWhileRunning)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> controls{
-        {"edge", [this] { w->trigeredge->setCurrentIndex(1 - w->trigeredge->currentIndex()); }},
-        {"hysteresis", [this] { w->shyst->setValue(w->shyst->value() + 7); }},
+        {"edge", [this] { ui.trigeredge->setCurrentIndex(1 - ui.trigeredge->currentIndex()); }},
+        {"hysteresis", [this] { ui.shyst->setValue(ui.shyst->value() + 7); }},
     };
     for (const auto& [name, change] : controls) {
         SCOPED_TRACE(name);
@@ -807,20 +807,20 @@ TEST_F(PanelWindow, EdgeAndHysteresisAskForAReSendOnlyWhileRunning)
 
 TEST_F(PanelWindow, StripsStartWithThePositionTabsAndTheCursorsOff)
 {
-    EXPECT_EQ(captions(w->TabStrip2),
+    EXPECT_EQ(captions(ui.TabStrip2),
               (QStringList{"CH1 Position", "CH2 Position", "Trig. Position", "Hor. Position"}));
     EXPECT_EQ(keys(), (QStringList{"CH1", "CH2", "TRIG", "HPOS"}));
     EXPECT_EQ(selectedKey(), QStringLiteral("CH1"));
-    EXPECT_EQ(captions(w->TabStrip3), (QStringList{"Vertical", "Horizontal", "OFF"}));
-    EXPECT_EQ(w->TabStrip3->currentIndex(), 2);
+    EXPECT_EQ(captions(ui.TabStrip3), (QStringList{"Vertical", "Horizontal", "OFF"}));
+    EXPECT_EQ(ui.TabStrip3->currentIndex(), 2);
     EXPECT_EQ(st->cursorMode, 0);
-    EXPECT_TRUE(w->centerfr->isHidden());
-    EXPECT_TRUE(w->lblC1->isHidden());
-    EXPECT_TRUE(w->lblC2->isHidden());
-    EXPECT_EQ(w->Slider1->Value(), 512);
-    EXPECT_EQ(w->Slider1->Max(), 1024);
-    EXPECT_EQ(w->findtab(w->TabStrip2, QStringLiteral("C1")), -1);
-    EXPECT_EQ(w->findtab(w->TabStrip2, QStringLiteral("TRIG")), 3);
+    EXPECT_TRUE(ui.centerfr->isHidden());
+    EXPECT_TRUE(ui.lblC1->isHidden());
+    EXPECT_TRUE(ui.lblC2->isHidden());
+    EXPECT_EQ(ui.Slider1->Value(), 512);
+    EXPECT_EQ(ui.Slider1->Max(), 1024);
+    EXPECT_EQ(w->findtab(ui.TabStrip2, QStringLiteral("C1")), -1);
+    EXPECT_EQ(w->findtab(ui.TabStrip2, QStringLiteral("TRIG")), 3);
 }
 
 TEST_F(PanelWindow, TabSetFollowsTimeBaseAndCursorType)
@@ -857,12 +857,12 @@ TEST_F(PanelWindow, TabSetFollowsTimeBaseAndCursorType)
         else
             EXPECT_TRUE(s.keys.contains(selectedKey())) << selectedKey().toStdString();
         EXPECT_EQ(st->cursorMode, s.cursorMode);
-        EXPECT_EQ(w->centerfr->isHidden(), !s.readouts);
-        EXPECT_EQ(w->lblC1->isHidden(), !s.readouts);
-        const int c1 = w->findtab(w->TabStrip2, QStringLiteral("C1"));
+        EXPECT_EQ(ui.centerfr->isHidden(), !s.readouts);
+        EXPECT_EQ(ui.lblC1->isHidden(), !s.readouts);
+        const int c1 = w->findtab(ui.TabStrip2, QStringLiteral("C1"));
         if (c1 > 0) {
-            EXPECT_EQ(w->TabStrip2->tabText(c1 - 1), QStringLiteral("Cursor 1"));
-            EXPECT_EQ(w->TabStrip2->tabText(c1), QStringLiteral("Cursor 2"));
+            EXPECT_EQ(ui.TabStrip2->tabText(c1 - 1), QStringLiteral("Cursor 1"));
+            EXPECT_EQ(ui.TabStrip2->tabText(c1), QStringLiteral("Cursor 2"));
         }
     }
 }
@@ -872,7 +872,7 @@ TEST_F(PanelWindow, CursorLinesComeAndGoWithTheCursorType)
     // Voltage cursor 1 starts on row 400, 420 pixels down the screen picture.
     const auto row = [this] {
         std::vector<QRgb> px;
-        for (int x = 30; x <= 670; ++x) px.push_back(w->Picture1->image().pixel(x, 420));
+        for (int x = 30; x <= 670; ++x) px.push_back(ui.Picture1->image().pixel(x, 420));
         return px;
     };
     const std::vector<QRgb> without = row();
@@ -888,9 +888,9 @@ TEST_F(PanelWindow, CursorLinesComeAndGoWithTheCursorType)
 TEST_F(PanelWindow, EachPositionTabPutsItsOwnValueOnTheWheel)
 {
     selectTab("CH2");
-    w->Slider1->setValue(700);
+    ui.Slider1->setValue(700);
     selectTab("TRIG");
-    w->Slider1->setValue(300);
+    ui.Slider1->setValue(300);
     cursorType(2); // time cursors: C1 at column 100
     struct Case {
         const char* key;
@@ -904,10 +904,10 @@ TEST_F(PanelWindow, EachPositionTabPutsItsOwnValueOnTheWheel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         selectTab(c.key);
-        EXPECT_EQ(w->Slider1->Min(), c.min);
-        EXPECT_EQ(w->Slider1->Max(), c.max);
-        EXPECT_EQ(w->Slider1->SlideStep(), c.step);
-        EXPECT_EQ(w->Slider1->Value(), c.value);
+        EXPECT_EQ(ui.Slider1->Min(), c.min);
+        EXPECT_EQ(ui.Slider1->Max(), c.max);
+        EXPECT_EQ(ui.Slider1->SlideStep(), c.step);
+        EXPECT_EQ(ui.Slider1->Value(), c.value);
     }
     EXPECT_EQ(st->ch1textTop, 512);
     EXPECT_EQ(st->ch2textTop, 700);
@@ -918,17 +918,17 @@ TEST_F(PanelWindow, LeavingHorizontalPositionDoesNotMoveTheNextQuantity)
 {
     // With CH1's delay 0 the wheel stands at 32767, far beyond the other tabs' range.
     selectTab("HPOS");
-    w->slenps1->setChecked(true);
-    ASSERT_EQ(w->Slider1->Value(), 32767);
+    ui.slenps1->setChecked(true);
+    ASSERT_EQ(ui.Slider1->Value(), 32767);
     selectTab("TRIG");
     EXPECT_EQ(st->trigLevel, 2048);
     EXPECT_EQ(st->trigWheelPos, 512);
-    EXPECT_EQ(w->Slider1->Value(), 512);
+    EXPECT_EQ(ui.Slider1->Value(), 512);
 
     selectTab("HPOS");
-    ASSERT_EQ(w->Slider1->Value(), 32767);
+    ASSERT_EQ(ui.Slider1->Value(), 32767);
     selectTimeBase("500ns/div"); // removes the selected tab
-    EXPECT_EQ(w->Slider1->Max(), 1024);
+    EXPECT_EQ(ui.Slider1->Max(), 1024);
     EXPECT_EQ(st->trigLevel, 2048);
     EXPECT_EQ(st->ch1textTop, 512);
     EXPECT_EQ(st->ch2textTop, 512);
@@ -936,8 +936,8 @@ TEST_F(PanelWindow, LeavingHorizontalPositionDoesNotMoveTheNextQuantity)
     const int expected = key == QLatin1String("TRIG")  ? st->trigWheelPos
                          : key == QLatin1String("CH1") ? st->ch1textTop
                                                        : st->ch2textTop;
-    EXPECT_EQ(w->Slider1->Value(), expected) << key.toStdString();
-    EXPECT_EQ(w->psofsetch1->text(), QStringLiteral("0"));
+    EXPECT_EQ(ui.Slider1->Value(), expected) << key.toStdString();
+    EXPECT_EQ(ui.psofsetch1->text(), QStringLiteral("0"));
 }
 
 TEST_F(PanelWindow, TurningTheWheelOnTriggerPositionReSendsOnlyAtTheEnd)
@@ -980,20 +980,20 @@ TEST_F(PanelWindow, WheelMovesTheCursorOfItsTab)
 {
     cursorType(2); // time cursors, "Cursor 1" selected
     ASSERT_EQ(selectedKey(), QStringLiteral("C1"));
-    w->Slider1->setValue(700);
+    ui.Slider1->setValue(700);
     EXPECT_EQ(st->intcr1hpos, 640);
-    w->Slider1->setValue(20);
+    ui.Slider1->setValue(20);
     EXPECT_EQ(st->intcr1hpos, 20);
     EXPECT_EQ(st->intcr2hpos, 300);
 
     cursorType(1); // voltage cursors: value (512 - row) * 2
     ASSERT_EQ(selectedKey(), QStringLiteral("C1"));
-    EXPECT_EQ(w->Slider1->Value(), 224); // row 400
-    w->Slider1->setValue(640);
+    EXPECT_EQ(ui.Slider1->Value(), 224); // row 400
+    ui.Slider1->setValue(640);
     EXPECT_EQ(st->intcr1vpos, 192);
     selectTab("C2");
-    EXPECT_EQ(w->Slider1->Value(), 824); // row 100
-    w->Slider1->setValue(1023);
+    EXPECT_EQ(ui.Slider1->Value(), 824); // row 100
+    ui.Slider1->setValue(1023);
     EXPECT_EQ(st->intcr2vpos, 0); // 0.5 rows: halves to even
     EXPECT_EQ(st->intcr1vpos, 192);
     EXPECT_EQ(st->intcr1hpos, 20);
@@ -1004,53 +1004,53 @@ TEST_F(PanelWindow, WheelMovesTheCursorOfItsTab)
 TEST_F(PanelWindow, VoltageCursorReadOutsFollowTheChannelAndItsScale)
 {
     cursorType(1);
-    w->Slider1->setValue(640); // cursor 1 on row 192
+    ui.Slider1->setValue(640); // cursor 1 on row 192
     selectTab("C2");
-    w->Slider1->setValue(512); // cursor 2 on row 256, the 0 V row of both channels
-    EXPECT_EQ(w->centerfr->text(), QStringLiteral("Delta Cursor : 200mV"));
-    EXPECT_EQ(w->lblC1->text(), QStringLiteral("C1: 200mV"));
-    EXPECT_EQ(w->lblC2->text(), local("C2: 0.0V"));
+    ui.Slider1->setValue(512); // cursor 2 on row 256, the 0 V row of both channels
+    EXPECT_EQ(ui.centerfr->text(), QStringLiteral("Delta Cursor : 200mV"));
+    EXPECT_EQ(ui.lblC1->text(), QStringLiteral("C1: 200mV"));
+    EXPECT_EQ(ui.lblC2->text(), local("C2: 0.0V"));
 
     // CH2 at "50mV": 64 rows are 50 mV there. The lines stay where they are.
-    selectVdiv(w->ch2vdiv, "50mV");
-    EXPECT_EQ(w->centerfr->text(), QStringLiteral("Delta Cursor : 200mV"));
-    w->combocursorselect->setCurrentIndex(1);
+    selectVdiv(ui.ch2vdiv, "50mV");
+    EXPECT_EQ(ui.centerfr->text(), QStringLiteral("Delta Cursor : 200mV"));
+    ui.combocursorselect->setCurrentIndex(1);
     EXPECT_EQ(st->cursorChannel, 2);
-    EXPECT_EQ(w->centerfr->text(), local("Delta Cursor : 50.0mV"));
-    EXPECT_EQ(w->lblC1->text(), local("C1: 50.0mV"));
-    EXPECT_EQ(w->lblC2->text(), local("C2: 0.0V"));
+    EXPECT_EQ(ui.centerfr->text(), local("Delta Cursor : 50.0mV"));
+    EXPECT_EQ(ui.lblC1->text(), local("C1: 50.0mV"));
+    EXPECT_EQ(ui.lblC2->text(), local("C2: 0.0V"));
     EXPECT_EQ(st->intcr1vpos, 192);
     EXPECT_EQ(st->intcr2vpos, 256);
 
     // Equal rows read zero.
-    w->Slider1->setValue(640);
-    EXPECT_EQ(w->centerfr->text(), local("Delta Cursor : 0.0V"));
-    w->combocursorselect->setCurrentIndex(0);
-    EXPECT_EQ(w->lblC2->text(), QStringLiteral("C2: 200mV"));
+    ui.Slider1->setValue(640);
+    EXPECT_EQ(ui.centerfr->text(), local("Delta Cursor : 0.0V"));
+    ui.combocursorselect->setCurrentIndex(0);
+    EXPECT_EQ(ui.lblC2->text(), QStringLiteral("C2: 200mV"));
 }
 
 TEST_F(PanelWindow, TimeCursorReadOutsFollowTheTimeBase)
 {
     selectTimeBase("1ns/div");
     cursorType(2); // start columns 100 and 300
-    EXPECT_EQ(w->centerfr->text(), local("Delta Cursor: 3.12ns"));
-    EXPECT_EQ(w->lblC1->text(), local("C1: 1.56ns"));
-    EXPECT_EQ(w->lblC2->text(), local("C2: 4.68ns"));
+    EXPECT_EQ(ui.centerfr->text(), local("Delta Cursor: 3.12ns"));
+    EXPECT_EQ(ui.lblC1->text(), local("C1: 1.56ns"));
+    EXPECT_EQ(ui.lblC2->text(), local("C2: 4.68ns"));
     EXPECT_EQ(w->deltacursorhor(200), local("3.12ns"));
 
     selectTimeBase("5ns/div"); // 64 points a division
-    EXPECT_EQ(w->centerfr->text(), local("Delta Cursor: 15.6ns"));
+    EXPECT_EQ(ui.centerfr->text(), local("Delta Cursor: 15.6ns"));
     EXPECT_EQ(w->deltacursorhor(64), local("5.0ns"));
 
     selectTab("C2");
-    w->Slider1->setValue(100);
-    EXPECT_EQ(w->centerfr->text(), local("Delta Cursor: 0.0s"));
+    ui.Slider1->setValue(100);
+    EXPECT_EQ(ui.centerfr->text(), local("Delta Cursor: 0.0s"));
 
     // "OFF" leaves the read-outs as they were.
     cursorType(3);
-    EXPECT_EQ(w->lblC1->text(), local("C1: 7.81ns"));
+    EXPECT_EQ(ui.lblC1->text(), local("C1: 7.81ns"));
 
-    w->seltimediv->addItem(QStringLiteral("7ns/div"));
+    ui.seltimediv->addItem(QStringLiteral("7ns/div"));
     selectTimeBase("7ns/div");
     EXPECT_EQ(w->deltacursorhor(64), QString());
 }

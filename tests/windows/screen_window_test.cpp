@@ -53,7 +53,7 @@ protected:
     {
         const QImage& plain = plainComposition();
         const QImage& comp = w->screen().compDC();
-        const QImage& picture = w->Picture1->image();
+        const QImage& picture = ui.Picture1->image();
         int rows = 0;
         for (int y = 0; y < graticuleHeight; ++y) {
             const uchar* p = plain.constScanLine(y);
@@ -73,10 +73,10 @@ TEST_P(ScreenWindow, PictureIsThePlainCompositionAfterEveryPoint)
 {
     const SweepCase& c = GetParam();
     startUp();
-    w->ch1enable->setChecked(c.ch1);
-    w->ch2enable->setChecked(c.ch2);
-    w->persist->setChecked(c.persist);
-    w->eyeon->setChecked(c.eyeon);
+    ui.ch1enable->setChecked(c.ch1);
+    ui.ch2enable->setChecked(c.ch2);
+    ui.persist->setChecked(c.persist);
+    ui.eyeon->setChecked(c.eyeon);
     st->persisttime = 9;
     w->calcPersistColors();
     st->cursorMode = c.cursorMode;
@@ -85,11 +85,11 @@ TEST_P(ScreenWindow, PictureIsThePlainCompositionAfterEveryPoint)
     st->intcr1hpos = 160;
     st->intcr2hpos = 480;
     if (c.marks) {
-        w->Check1->setChecked(true);
-        w->cmbMeas[0]->setCurrentIndex(3); // a level measurement: dotted lines
-        w->chkMeasAnno[0]->setChecked(true);
+        ui.Check1->setChecked(true);
+        ui.cmbMeas[0]->setCurrentIndex(3); // a level measurement: dotted lines
+        ui.chkMeasAnno[0]->setChecked(true);
     }
-    w->seltimediv->setCurrentIndex(kIndex500ns);
+    ui.seltimediv->setCurrentIndex(kIndex500ns);
     ASSERT_TRUE(tickUntil("scope"));
 
     int points = 0, failures = 0;
@@ -115,7 +115,9 @@ const SweepCase sweepCases[] = {
     {"CH1 with dotted cursors and marks", true, false, false, false, 5, true, nullptr},
     {"CH1 alone, vertical cursors, persistence", true, false, true, false, 3, false, nullptr},
     {"persistence switched off mid-sweep", true, true, true, false, 1, true,
-     [](frmMain& w, InstrumentState&) { w.persist->setChecked(false); }},
+     [](frmMain& w, InstrumentState&) {
+         w.findChild<QCheckBox*>(QStringLiteral("persist"))->setChecked(false);
+     }},
     {"new colours mid-sweep", true, true, true, false, 6, false,
      [](frmMain& w, InstrumentState& st) {
          st.colorch1 = colorValue(10, 200, 30);
@@ -126,7 +128,9 @@ const SweepCase sweepCases[] = {
     // Something else paints into the picture between two points: the next point's draw
     // brings all of it back, not only the columns that point changed.
     {"picture painted over mid-sweep", true, true, true, false, 0, false,
-     [](frmMain& w, InstrumentState&) { w.Picture1->image().fill(Qt::magenta); }},
+     [](frmMain& w, InstrumentState&) {
+         w.findChild<ScreenPicture*>(QStringLiteral("Picture1"))->image().fill(Qt::magenta);
+     }},
     {"cursor and trigger level moved mid-sweep", true, true, false, true, 2, false,
      [](frmMain& w, InstrumentState& st) {
          st.intcr2vpos = 90;

@@ -38,13 +38,13 @@ protected:
 
     frmSettings* open()
     {
-        w->mnuSettings->trigger();
+        ui.mnuSettings->trigger();
         return w->settingsDialog();
     }
 
     // A pixel of the screen picture without its alpha byte; (30, 20) is the graticule's top
     // left corner, on its border.
-    QRgb screen(int x, int y) const { return w->Picture1->image().pixel(x, y) & 0xFFFFFFu; }
+    QRgb screen(int x, int y) const { return ui.Picture1->image().pixel(x, y) & 0xFFFFFFu; }
     static QRgb rgb(int r, int g, int b) { return qRgb(r, g, b) & 0xFFFFFFu; }
     static QRgb shown(const QFrame* swatch)
     {

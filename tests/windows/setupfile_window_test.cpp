@@ -117,12 +117,12 @@ protected:
     void loadThroughMenu(const QString& file)
     {
         host.queueFileName(file);
-        w->mnuLoadSetup->trigger();
+        ui.mnuLoadSetup->trigger();
     }
     void saveThroughMenu(const QString& file)
     {
         host.queueFileName(file);
-        w->mnuSaveSetup->trigger();
+        ui.mnuSaveSetup->trigger();
     }
     // A new window on a new instrument, with an application-data folder of its own.
     void freshWindow()
@@ -144,7 +144,7 @@ TEST_F(SetupFiles, FirstStartCreatesTheAutomaticFileAndExitRewritesIt)
     EXPECT_EQ(fileBytes(autoFile()), kStartFile);
     EXPECT_TRUE(host.messages().empty());
     QFile::remove(autoFile());
-    w->mnuExit->trigger();
+    ui.mnuExit->trigger();
     EXPECT_EQ(fileBytes(autoFile()), kStartFile);
 }
 
@@ -153,27 +153,27 @@ TEST_F(SetupFiles, FirstStartCreatesTheAutomaticFileAndExitRewritesIt)
 TEST_F(SetupFiles, EverySettingRoundTrips)
 {
     startUp();
-    w->seltimediv->setCurrentIndex(13); // "5ns/div"
-    w->ch1vdiv->setCurrentIndex(5);     // "20mV"
-    w->ch2vdiv->setCurrentIndex(0);     // "1V"
-    w->trigeredge->setCurrentIndex(1);
-    w->trigsource->setCurrentIndex(1);
-    w->combocursorselect->setCurrentIndex(1);
-    for (QCheckBox* b : {w->inviatr1, w->inviatr2, w->invert1, w->invert2, w->eyeon, w->persist,
-                         w->average, w->Check1, w->slenps1, w->slenps2})
+    ui.seltimediv->setCurrentIndex(13); // "5ns/div"
+    ui.ch1vdiv->setCurrentIndex(5);     // "20mV"
+    ui.ch2vdiv->setCurrentIndex(0);     // "1V"
+    ui.trigeredge->setCurrentIndex(1);
+    ui.trigsource->setCurrentIndex(1);
+    ui.combocursorselect->setCurrentIndex(1);
+    for (QCheckBox* b : {ui.inviatr1, ui.inviatr2, ui.invert1, ui.invert2, ui.eyeon, ui.persist,
+                         ui.average, ui.Check1, ui.slenps1, ui.slenps2})
         b->setChecked(true);
-    for (QCheckBox* b : {w->ch1enable, w->ch2enable, w->gridenable}) b->setChecked(false);
-    w->psofsetch1->setText("2500");
-    w->psofsetch2->setText("-300");
-    w->cmbMeas[0]->setCurrentIndex(3);
-    w->cmbMeas[1]->setCurrentIndex(9);
-    w->cmbMeas[2]->setCurrentIndex(14);
-    w->chkMeasAnno[1]->setChecked(true);
-    w->TabStrip3->setCurrentIndex(0); // vertical cursors
-    w->TabStrip2->setCurrentIndex(0); // the wheel on the CH1 position
-    w->Slider1->setValue(300);
-    w->TabStrip2->setCurrentIndex(1); // and on the CH2 position
-    w->Slider1->setValue(700);
+    for (QCheckBox* b : {ui.ch1enable, ui.ch2enable, ui.gridenable}) b->setChecked(false);
+    ui.psofsetch1->setText("2500");
+    ui.psofsetch2->setText("-300");
+    ui.cmbMeas[0]->setCurrentIndex(3);
+    ui.cmbMeas[1]->setCurrentIndex(9);
+    ui.cmbMeas[2]->setCurrentIndex(14);
+    ui.chkMeasAnno[1]->setChecked(true);
+    ui.TabStrip3->setCurrentIndex(0); // vertical cursors
+    ui.TabStrip2->setCurrentIndex(0); // the wheel on the CH1 position
+    ui.Slider1->setValue(300);
+    ui.TabStrip2->setCurrentIndex(1); // and on the CH2 position
+    ui.Slider1->setValue(700);
     st->intcr1vpos = 420;
     st->intcr1hpos = 140;
     st->intcr2vpos = 130;
@@ -249,45 +249,45 @@ TEST_F(SetupFiles, EverySettingRoundTrips)
     ASSERT_EQ(fileBytes(saved), expected);
 
     freshWindow();
-    ASSERT_EQ(w->seltimediv->currentIndex(), 11);
+    ASSERT_EQ(ui.seltimediv->currentIndex(), 11);
     loadThroughMenu(saved);
     EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
 
     // The controls and the state as the first window left them.
-    EXPECT_EQ(w->seltimediv->currentText(), "5ns/div");
+    EXPECT_EQ(ui.seltimediv->currentText(), "5ns/div");
     EXPECT_EQ(st->stepPs, 79.0);
-    EXPECT_EQ(w->ch1vdiv->currentText(), "20mV");
-    EXPECT_EQ(w->ch2vdiv->currentText(), "1V");
+    EXPECT_EQ(ui.ch1vdiv->currentText(), "20mV");
+    EXPECT_EQ(ui.ch2vdiv->currentText(), "1V");
     EXPECT_EQ(st->ampGainCH1, 1);
     EXPECT_EQ(st->inputFactorCH1, 2.0); // input via trigger
-    EXPECT_EQ(w->trigeredge->currentText(), "Negative");
-    EXPECT_EQ(w->trigsource->currentText(), "TRIG2");
+    EXPECT_EQ(ui.trigeredge->currentText(), "Negative");
+    EXPECT_EQ(ui.trigsource->currentText(), "TRIG2");
     EXPECT_EQ(st->trigLevel, 2222);
     EXPECT_EQ(st->cursorChannel, 2);
-    for (QCheckBox* b : {w->inviatr1, w->inviatr2, w->invert1, w->invert2, w->eyeon, w->persist,
-                         w->average, w->Check1, w->slenps1, w->slenps2})
+    for (QCheckBox* b : {ui.inviatr1, ui.inviatr2, ui.invert1, ui.invert2, ui.eyeon, ui.persist,
+                         ui.average, ui.Check1, ui.slenps1, ui.slenps2})
         EXPECT_TRUE(b->isChecked()) << b->objectName().toStdString();
-    for (QCheckBox* b : {w->ch1enable, w->ch2enable, w->gridenable})
+    for (QCheckBox* b : {ui.ch1enable, ui.ch2enable, ui.gridenable})
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();
-    EXPECT_TRUE(w->ch1text->isHidden());
-    EXPECT_FALSE(w->avglabel->isHidden());
-    EXPECT_EQ(w->psofsetch1->text(), "2500");
-    EXPECT_EQ(w->psofsetch2->text(), "-300");
-    EXPECT_EQ(w->cmbMeas[0]->currentText(), "Vpp");
-    EXPECT_EQ(w->cmbMeas[1]->currentText(), "Frequency");
-    EXPECT_EQ(w->cmbMeas[2]->currentText(), "tPuls-");
-    EXPECT_EQ((std::array<bool, 3>{w->chkMeasAnno[0]->isChecked(), w->chkMeasAnno[1]->isChecked(),
-                                   w->chkMeasAnno[2]->isChecked()}),
+    EXPECT_TRUE(ui.ch1text->isHidden());
+    EXPECT_FALSE(ui.avglabel->isHidden());
+    EXPECT_EQ(ui.psofsetch1->text(), "2500");
+    EXPECT_EQ(ui.psofsetch2->text(), "-300");
+    EXPECT_EQ(ui.cmbMeas[0]->currentText(), "Vpp");
+    EXPECT_EQ(ui.cmbMeas[1]->currentText(), "Frequency");
+    EXPECT_EQ(ui.cmbMeas[2]->currentText(), "tPuls-");
+    EXPECT_EQ((std::array<bool, 3>{ui.chkMeasAnno[0]->isChecked(), ui.chkMeasAnno[1]->isChecked(),
+                                   ui.chkMeasAnno[2]->isChecked()}),
               (std::array<bool, 3>{false, true, false}));
-    EXPECT_EQ(w->TabStrip3->tabText(w->TabStrip3->currentIndex()), "Vertical");
-    EXPECT_EQ(w->TabStrip2->tabData(w->TabStrip2->currentIndex()).toString(), "CH2");
-    EXPECT_EQ(w->Slider1->Value(), 700);
+    EXPECT_EQ(ui.TabStrip3->tabText(ui.TabStrip3->currentIndex()), "Vertical");
+    EXPECT_EQ(ui.TabStrip2->tabData(ui.TabStrip2->currentIndex()).toString(), "CH2");
+    EXPECT_EQ(ui.Slider1->Value(), 700);
     EXPECT_EQ(st->ch1textTop, 300);
     EXPECT_EQ(st->ch2textTop, 700);
     // Position 300: 0 V on row (1024 - 300) / 2 = 362; the marker 7 above it, under the
     // picture's top 20.
     EXPECT_EQ(st->gndRowCH1, 362);
-    EXPECT_EQ(w->ch1text->y(), 362 + 20 - 7);
+    EXPECT_EQ(ui.ch1text->y(), 362 + 20 - 7);
     EXPECT_EQ((std::array<int, 4>{st->intcr1vpos, st->intcr1hpos, st->intcr2vpos, st->intcr2hpos}),
               (std::array<int, 4>{420, 140, 130, 333}));
     EXPECT_EQ((std::array<int, 4>{st->trigpos1, st->trigpos2, st->hyst1, st->hyst2}),
@@ -309,8 +309,8 @@ TEST_F(SetupFiles, EverySettingRoundTrips)
 TEST_F(SetupFiles, MenuDialogsAndShortcuts)
 {
     startUp();
-    w->mnuLoadSetup->trigger(); // cancelled: nothing happens
-    w->mnuSaveSetup->trigger();
+    ui.mnuLoadSetup->trigger(); // cancelled: nothing happens
+    ui.mnuSaveSetup->trigger();
     ASSERT_EQ(host.dialogs().size(), 2u);
     EXPECT_EQ(host.dialogs()[0].caption, "Open File");
     // Loading a name that does not exist creates it: the dialog must accept a new name.
@@ -323,8 +323,8 @@ TEST_F(SetupFiles, MenuDialogsAndShortcuts)
     }
     EXPECT_TRUE(host.messages().empty());
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{});
-    EXPECT_EQ(w->mnuLoadSetup->shortcut(), QKeySequence("Ctrl+L"));
-    EXPECT_EQ(w->mnuSaveSetup->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(ui.mnuLoadSetup->shortcut(), QKeySequence("Ctrl+L"));
+    EXPECT_EQ(ui.mnuSaveSetup->shortcut(), QKeySequence("Ctrl+S"));
 }
 
 TEST_F(SetupFiles, HystAloneChangesNothingElse)
@@ -448,8 +448,8 @@ TEST_F(SetupFiles, ColoursAreReadAndWrittenAsSigned32BitNumbers)
 TEST_F(SetupFiles, SeparatorsTypedIntoADelayBoxDoNotSplitTheLine)
 {
     startUp();
-    w->psofsetch1->setText("12\t34");
-    w->psofsetch2->setText("5\r\n6");
+    ui.psofsetch1->setText("12\t34");
+    ui.psofsetch2->setText("5\r\n6");
     const QString saved = userFile("tab.TXT");
     saveThroughMenu(saved);
     QByteArray expected = kStartFile;
@@ -462,8 +462,8 @@ TEST_F(SetupFiles, SeparatorsTypedIntoADelayBoxDoNotSplitTheLine)
     st->colorgrid = 1;
     loadThroughMenu(saved);
     EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
-    EXPECT_EQ(w->psofsetch1->text(), "12 34");
-    EXPECT_EQ(w->psofsetch2->text(), "5  6");
+    EXPECT_EQ(ui.psofsetch1->text(), "12 34");
+    EXPECT_EQ(ui.psofsetch2->text(), "5  6");
     // The lines after the delays were read.
     EXPECT_EQ(st->persisttime, 3);
     EXPECT_EQ(st->colorgrid, 6052956u);
@@ -481,7 +481,7 @@ TEST_F(SetupFiles, SetupDialogsFollowTheLastFolderAndSaveAddsTxt)
     saveThroughMenu(b + "/dotted.");
     saveThroughMenu(b + "/other.cfg");
     host.clearMessages();
-    w->mnuLoadSetup->trigger(); // cancelled: the folder stays
+    ui.mnuLoadSetup->trigger(); // cancelled: the folder stays
     ASSERT_EQ(host.dialogs().size(), 5u);
     const QStringList dirs = {host.dialogs()[0].dir, host.dialogs()[1].dir, host.dialogs()[2].dir,
                               host.dialogs()[4].dir};
@@ -509,7 +509,7 @@ TEST_F(SetupFiles, SetupDialogsFollowTheLastFolderAndSaveAddsTxt)
 TEST_F(SetupFiles, LoadingANameThatDoesNotExistCreatesIt)
 {
     startUp();
-    w->seltimediv->setCurrentIndex(13);
+    ui.seltimediv->setCurrentIndex(13);
     const QString file = userFile("new.TXT");
     loadThroughMenu(file);
     EXPECT_TRUE(host.messages().empty());
@@ -523,13 +523,13 @@ TEST_F(SetupFiles, LoadingANameThatDoesNotExistCreatesIt)
 TEST_F(SetupFiles, ReadingRunsTheHandlersOfControlsThatShowTheValueAlready)
 {
     startUp();
-    ASSERT_EQ(w->trigsource->currentIndex(), 0);
+    ASSERT_EQ(ui.trigsource->currentIndex(), 0);
     putFile(userFile("same.TXT"), fileOf({{"trigsource", " 0 "}, {"ch1enable", " 1 "}}));
-    w->ch1text->hide();
+    ui.ch1text->hide();
     markWire();
     loadThroughMenu(userFile("same.TXT"));
     EXPECT_EQ(commandsSinceMark(), (std::vector<int>{8, 27})); // the trigger was sent
-    EXPECT_FALSE(w->ch1text->isHidden());                      // ch1enable_Click showed it
+    EXPECT_FALSE(ui.ch1text->isHidden());                      // ch1enable_Click showed it
 }
 
 TEST_F(SetupFiles, AnnotationLinesTickTheLastBoxOnly)
@@ -540,11 +540,11 @@ TEST_F(SetupFiles, AnnotationLinesTickTheLastBoxOnly)
                                           {"chkmeasanno", " 1.7 "}, // the whole part: box 1
                                           {"chkmeasanno", " 2 "}}));
     loadThroughMenu(userFile("anno.TXT"));
-    EXPECT_EQ((std::array<bool, 3>{w->chkMeasAnno[0]->isChecked(), w->chkMeasAnno[1]->isChecked(),
-                                   w->chkMeasAnno[2]->isChecked()}),
+    EXPECT_EQ((std::array<bool, 3>{ui.chkMeasAnno[0]->isChecked(), ui.chkMeasAnno[1]->isChecked(),
+                                   ui.chkMeasAnno[2]->isChecked()}),
               (std::array<bool, 3>{false, false, true}));
     // The press's refresh ran: the panel is shown with the Display box.
-    EXPECT_FALSE(w->picMeasure->isHidden());
+    EXPECT_FALSE(ui.picMeasure->isHidden());
 }
 
 TEST_F(SetupFiles, DelayBoxesTickedTakeTheDelayInPoints)
@@ -555,7 +555,7 @@ TEST_F(SetupFiles, DelayBoxesTickedTakeTheDelayInPoints)
         userFile("d.TXT"),
         fileOf({{"horpos", "1500"}, {"slenps1", " 1 "}, {"horpos2", "1500"}, {"slenps2", " 0 "}}));
     loadThroughMenu(userFile("d.TXT"));
-    EXPECT_TRUE(w->slenps1->isChecked());
+    EXPECT_TRUE(ui.slenps1->isChecked());
     EXPECT_EQ(st->delayPtsCH1, 5);
     EXPECT_EQ(st->acqDelayPtsCH1, 5);
     EXPECT_EQ(st->delayPtsCH2, 0);
@@ -574,7 +574,7 @@ TEST_F(SetupFiles, ABrokenAutomaticFileIsKeptBesideTheNewOne)
     EXPECT_EQ(st->hyst2, 0);
     EXPECT_EQ(fileBytes(autoFile() + ".bad"), broken);
 
-    w->mnuExit->trigger();
+    ui.mnuExit->trigger();
     QByteArray expected = kStartFile;
     expected.replace("hyst1\t 0 \r\n", "hyst1\t 40 \r\n");
     expected.replace("persisttime\t 3 \r\n", "persisttime\t 5 \r\n");
@@ -655,7 +655,7 @@ TEST_F(SetupFiles, AnyFileInThePlaceOfTheAutomaticOneIsSurvived)
         EXPECT_EQ(st->snapshotpath, c.snapshotpath);
         EXPECT_EQ(st->persisttime, 3);
         EXPECT_TRUE(tickUntil(QStringLiteral("scopech1f")));
-        w->mnuExit->trigger();
+        ui.mnuExit->trigger();
         EXPECT_FALSE(sim->isOpen());
         // The exit writes over no folder or FIFO in the file's place, and says so on standard
         // error only.
@@ -711,6 +711,7 @@ TEST_F(SetupFiles, ASecondProgramOnTheSameFolderLeavesTheFileToTheFirst)
     InstrumentState secondState;
     Session secondSession(secondState, secondSim, host);
     auto second = std::make_unique<frmMain>(secondSession);
+    const test::MainWindowControls secondUi = test::MainWindowControls::of(*second);
     second->setRunTimer(false);
     second->Form_Load();
     ASSERT_EQ(host.messages().size(), 1u) << host.messageTexts().join("|").toStdString();
@@ -719,11 +720,11 @@ TEST_F(SetupFiles, ASecondProgramOnTheSameFolderLeavesTheFileToTheFirst)
         << host.messages()[0].text.toStdString();
     EXPECT_EQ(host.messages()[0].icon, MsgIcon::Warning);
 
-    w->ch1vdiv->setCurrentIndex(4);      // the first program: 20mV
-    second->ch1vdiv->setCurrentIndex(6); // the second: 10mV
-    w->mnuExit->trigger();
+    ui.ch1vdiv->setCurrentIndex(4);      // the first program: 20mV
+    secondUi.ch1vdiv->setCurrentIndex(6); // the second: 10mV
+    ui.mnuExit->trigger();
     EXPECT_TRUE(fileBytes(autoFile()).contains("ch1vdiv\t 4 \r\n"));
-    second->mnuExit->trigger();
+    secondUi.mnuExit->trigger();
     EXPECT_FALSE(secondSim.isOpen());
     EXPECT_TRUE(fileBytes(autoFile()).contains("ch1vdiv\t 4 \r\n"));
     EXPECT_EQ(host.messages().size(), 1u);
@@ -735,7 +736,7 @@ TEST_F(SetupFiles, ASecondProgramOnTheSameFolderLeavesTheFileToTheFirst)
     host.clearMessages();
     startUp();
     EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
-    EXPECT_EQ(w->ch1vdiv->currentIndex(), 4) << "the first program's setting";
+    EXPECT_EQ(ui.ch1vdiv->currentIndex(), 4) << "the first program's setting";
 }
 
 TEST_F(SetupFiles, AUserSaveThatFailsIsReported)
@@ -766,7 +767,7 @@ TEST_F(SetupFiles, AnApplicationDataPathThatIsAFileIsReportedOnce)
     EXPECT_GT(m.text.size(), prefix.size() + 60); // the reason and what it means follow
     EXPECT_EQ(m.icon, MsgIcon::Warning);
     EXPECT_TRUE(tickUntil(QStringLiteral("scopech1f"))); // the program runs
-    w->mnuExit->trigger();
+    ui.mnuExit->trigger();
     EXPECT_EQ(host.messages().size(), 1u) << host.messageTexts().join("|").toStdString();
     EXPECT_FALSE(sim->isOpen());
     EXPECT_EQ(QFileInfo(userFile("plain")).size(), 20);
@@ -823,7 +824,7 @@ TEST_F(SetupFiles, AReadOnlyApplicationDataFolderIsReportedOnce)
             if (host.messages().size() != 1) return 11;
             if (withFile && st->hyst1 != 40) return 12;
             if (!tickUntil(QStringLiteral("scopech1f"))) return 13;
-            w->mnuExit->trigger();
+            ui.mnuExit->trigger();
             if (host.messages().size() != 1 || sim->isOpen()) return 14;
             if (host.errorLines().isEmpty() || !host.errorLines().back().startsWith(kNotSaved))
                 return 16;
@@ -865,7 +866,7 @@ TEST_F(SetupFiles, AnExitOnAFullDiskLeavesTheOldFileWhole)
     startUp();
     const QByteArray old = kStartFile;
     putFile(autoFile(), old);
-    w->seltimediv->setCurrentIndex(13);
+    ui.seltimediv->setCurrentIndex(13);
     const int status = test::exitStatusUnderFileSizeLimit(200, [&] {
         w->closeApp();
         if (sim->isOpen()) return 11;

@@ -47,7 +47,7 @@ protected:
     static QImage readBack(const QString& file) { return QImage(file, "BMP"); }
 
     // The screen picture as the user sees it: the composition with every control placed on it.
-    QImage shown() const { return w->Picture1->grab(QRect(0, 0, 704, 576)).toImage(); }
+    QImage shown() const { return ui.Picture1->grab(QRect(0, 0, 704, 576)).toImage(); }
 
     // One control of the screen painted by itself on the screen's background.
     QImage alone(QWidget* control) const
@@ -87,7 +87,7 @@ TEST_F(Snapshot, TheButtonSitsInTheDisplayGroup)
     ASSERT_NE(display, nullptr);
     auto* button = display->findChild<QPushButton*>("Command1");
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button, w->Command1);
+    EXPECT_EQ(button, ui.Command1);
     EXPECT_EQ(button->text(), "Snapshot");
     EXPECT_FALSE(button->toolTip().isEmpty());
 }
@@ -95,7 +95,7 @@ TEST_F(Snapshot, TheButtonSitsInTheDisplayGroup)
 TEST_F(Snapshot, SavedInTheFolderAsTheScreenShowsIt)
 {
     st->snapshotpath = dir.path();
-    w->Command1->click();
+    ui.Command1->click();
     const QString file = inDir(kName);
     EXPECT_EQ(st->snapshotpath, dir.path() + QDir::separator());
     ASSERT_EQ(host.messages().size(), 1u) << host.messageTexts().join("|").toStdString();
@@ -105,10 +105,10 @@ TEST_F(Snapshot, SavedInTheFolderAsTheScreenShowsIt)
     const QImage saved = readBack(file);
     ASSERT_EQ(saved.size(), QSize(704, 576));
     EXPECT_EQ(differing(saved, shown(), [](QRgb c) { return c; }), 0);
-    EXPECT_EQ(differing(saved, w->Picture2, [](QRgb c) { return c; }), 0);
+    EXPECT_EQ(differing(saved, w->snapshotPicture(), [](QRgb c) { return c; }), 0);
     // The graticule area holds the composition itself (no control lies on it here).
     const QRect graticule(30, 20, 641, 513);
-    EXPECT_EQ(differing(saved.copy(graticule), w->Picture1->image().copy(graticule),
+    EXPECT_EQ(differing(saved.copy(graticule), ui.Picture1->image().copy(graticule),
                         [](QRgb c) { return c; }),
               0);
     // Both traces are on it, in their colours, and the graticule's border.
@@ -117,7 +117,7 @@ TEST_F(Snapshot, SavedInTheFolderAsTheScreenShowsIt)
     EXPECT_EQ(saved.pixel(30, 20) & 0xFFFFFFu, qRgb(92, 92, 92) & 0xFFFFFFu);
 
     // A second snapshot in the same second replaces the first; the folder keeps its separator.
-    w->Command1->click();
+    ui.Command1->click();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{kName});
     EXPECT_EQ(st->snapshotpath, dir.path() + QDir::separator());
     EXPECT_EQ(host.messages().size(), 2u);
@@ -127,7 +127,7 @@ TEST_F(Snapshot, InvertedWhenAskedWhileTheScreenStaysAsItIs)
 {
     st->snapshotpath = dir.path() + QDir::separator();
     st->snapshotinvert = 1;
-    w->Command1->click();
+    ui.Command1->click();
     EXPECT_EQ(st->snapshotpath, dir.path() + QDir::separator());
     const QImage saved = readBack(inDir(kName));
     ASSERT_EQ(saved.size(), QSize(704, 576));
@@ -136,8 +136,8 @@ TEST_F(Snapshot, InvertedWhenAskedWhileTheScreenStaysAsItIs)
     EXPECT_EQ(saved.pixel(0, 0) & 0xFFFFFFu, 0xFFFFFFu);
     EXPECT_EQ(saved.pixel(30, 20) & 0xFFFFFFu, qRgb(163, 163, 163) & 0xFFFFFFu);
     EXPECT_GE(count(saved, qRgb(0, 0, 255)), 300);
-    EXPECT_EQ(w->Picture1->image().pixel(0, 0) & 0xFFFFFFu, 0u);
-    EXPECT_EQ(w->Picture1->image().pixel(30, 20) & 0xFFFFFFu, qRgb(92, 92, 92) & 0xFFFFFFu);
+    EXPECT_EQ(ui.Picture1->image().pixel(0, 0) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(ui.Picture1->image().pixel(30, 20) & 0xFFFFFFu, qRgb(92, 92, 92) & 0xFFFFFFu);
 }
 
 // A saved picture can be read on its own: the time/div caption and the other texts around the
@@ -145,22 +145,22 @@ TEST_F(Snapshot, InvertedWhenAskedWhileTheScreenStaysAsItIs)
 // inverted with the rest when the settings ask for it.
 TEST_F(Snapshot, TheCaptionsMarkersAndPanelAreSavedWhereTheScreenShowsThem)
 {
-    w->Check1->setChecked(true); // the measurement panel, all three rows inside the picture
-    for (QComboBox* c : w->cmbMeas) c->setCurrentIndex(3);
+    ui.Check1->setChecked(true); // the measurement panel, all three rows inside the picture
+    for (QComboBox* c : ui.cmbMeas) c->setCurrentIndex(3);
     ticks(3);
-    ASSERT_TRUE(w->picMeasure->isVisible());
-    ASSERT_TRUE(QRect(0, 0, 704, 576).contains(w->picMeasure->geometry()));
-    ASSERT_FALSE(w->txtMeasCH1[0]->text().isEmpty());
+    ASSERT_TRUE(ui.picMeasure->isVisible());
+    ASSERT_TRUE(QRect(0, 0, 704, 576).contains(ui.picMeasure->geometry()));
+    ASSERT_FALSE(ui.txtMeasCH1[0]->text().isEmpty());
     st->snapshotpath = dir.path();
     const QRgb background = toQRgb(st->colorbgnd) & 0xFFFFFFu;
     const std::pair<const char*, QWidget*> controls[] = {
-        {"tdivtext", w->tdivtext},       {"lblDate", w->lblDate},
-        {"ch1vdivtext", w->ch1vdivtext}, {"trigertext", w->trigertext},
-        {"picMeasure", w->picMeasure},
+        {"tdivtext", ui.tdivtext},       {"lblDate", ui.lblDate},
+        {"ch1vdivtext", ui.ch1vdivtext}, {"trigertext", ui.trigertext},
+        {"picMeasure", ui.picMeasure},
     };
     for (const std::int32_t invert : {0, 1}) {
         st->snapshotinvert = invert;
-        w->Command1->click();
+        ui.Command1->click();
         const QImage saved = readBack(inDir(kName));
         ASSERT_EQ(saved.size(), QSize(704, 576));
         for (const auto& [name, control] : controls) {
@@ -170,8 +170,8 @@ TEST_F(Snapshot, TheCaptionsMarkersAndPanelAreSavedWhereTheScreenShowsThem)
             // beneath it does not hold.
             ASSERT_GE(reference.width() * reference.height() - count(reference, background), 10)
                 << name;
-            if (control != w->picMeasure) {
-                EXPECT_EQ(count(w->Picture1->image().copy(where), background),
+            if (control != ui.picMeasure) {
+                EXPECT_EQ(count(ui.Picture1->image().copy(where), background),
                           where.width() * where.height())
                     << name;
             }
@@ -181,7 +181,7 @@ TEST_F(Snapshot, TheCaptionsMarkersAndPanelAreSavedWhereTheScreenShowsThem)
         }
     }
     // The time/div caption reads what the selector shows.
-    EXPECT_EQ(w->tdivtext->text(), w->seltimediv->currentText());
+    EXPECT_EQ(ui.tdivtext->text(), ui.seltimediv->currentText());
 }
 
 TEST_F(Snapshot, AFileThatCannotBeWrittenIsReported)
@@ -199,7 +199,7 @@ TEST_F(Snapshot, AFileThatCannotBeWrittenIsReported)
         st->snapshotdialog = c.dialog;
         st->snapshotpath = c.dialog == 1 ? dir.path() : QString::fromLatin1(c.target);
         if (c.dialog == 1) host.queueFileName(QString::fromLatin1(c.target));
-        w->Command1->click();
+        ui.Command1->click();
         ASSERT_EQ(host.messages().size(), 1u) << c.target;
         const QString text = host.messages()[0].text;
         const QString head = QStringLiteral("Snapshot wasn't saved!\nError: ");
@@ -217,7 +217,7 @@ TEST_F(Snapshot, TheSaveDialogWritesTheChosenFileWithoutAMessage)
     st->snapshotpath = QStringLiteral("/nonexistent-kamre-program");
     const QString chosen = inDir("chosen.bmp");
     host.queueFileName(chosen);
-    w->Command1->click();
+    ui.Command1->click();
     ASSERT_EQ(host.dialogs().size(), 1u);
     const auto& asked = host.dialogs()[0];
     EXPECT_EQ(asked.kind, DialogKind::Save);
@@ -249,7 +249,7 @@ TEST_F(Snapshot, TheSaveDialogWritesPngForANameEndingInPng)
         host.clearMessages();
         const QString chosen = inDir(QString::fromLatin1(c.name));
         host.queueFileName(chosen);
-        w->Command1->click();
+        ui.Command1->click();
         EXPECT_EQ(host.dialogs().back().filter,
                   "Bitmap (*.BMP);;PNG image (*.png);;All Files (*.*)");
         EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
@@ -267,7 +267,7 @@ TEST_F(Snapshot, APngThatCannotBeWrittenIsReported)
 {
     st->snapshotdialog = 1;
     host.queueFileName(QStringLiteral("/nonexistent-kamre-program/chosen.png"));
-    w->Command1->click();
+    ui.Command1->click();
     ASSERT_EQ(host.messages().size(), 1u);
     EXPECT_TRUE(host.messages()[0].text.startsWith("Snapshot wasn't saved!\nError: "));
     EXPECT_EQ(host.messages()[0].icon, MsgIcon::Critical);
@@ -286,12 +286,12 @@ TEST_F(Snapshot, EachKindOfFileOpensWhereItWasLastSaved)
 
     const auto snapshot = [&](const QString& chosen) {
         if (!chosen.isEmpty()) host.queueFileName(chosen);
-        w->Command1->click();
+        ui.Command1->click();
         return host.dialogs().back().dir;
     };
     const auto exportData = [&](const QString& chosen) {
         if (!chosen.isEmpty()) host.queueFileName(chosen);
-        w->mnuExportData->trigger();
+        ui.mnuExportData->trigger();
         return host.dialogs().back().dir;
     };
     EXPECT_EQ(snapshot(pictures + "/one.bmp"), inDir("shots/") + kName);
@@ -301,7 +301,7 @@ TEST_F(Snapshot, EachKindOfFileOpensWhereItWasLastSaved)
     EXPECT_EQ(snapshot(pictures + "/two.png"), pictures + "/" + kName);
     EXPECT_EQ(exportData(QString()), data + "/" + csv);
     // Set-ups keep a folder of their own.
-    w->mnuSaveSetup->trigger();
+    ui.mnuSaveSetup->trigger();
     EXPECT_EQ(host.dialogs().back().dir, appData.filePath("orlix"));
     EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
     EXPECT_EQ(QDir(pictures).entryList(QDir::Files), (QStringList{"one.bmp", "two.png"}));
@@ -312,7 +312,7 @@ TEST_F(Snapshot, CancellingTheSaveDialogWritesNothingAndShowsNothing)
 {
     st->snapshotdialog = 1;
     st->snapshotpath = dir.path();
-    w->Command1->click(); // no name queued: the dialog is cancelled
+    ui.Command1->click(); // no name queued: the dialog is cancelled
     EXPECT_EQ(host.dialogs().size(), 1u);
     EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());

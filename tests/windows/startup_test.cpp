@@ -29,8 +29,8 @@ TEST_F(StartUp, WithoutASetUpFileTheStartValuesHold)
     EXPECT_TRUE(st->displayReady);
     EXPECT_EQ(st->scopeState, "idle");
     EXPECT_TRUE(st->deviceFound);
-    EXPECT_EQ(w->cmbDevice->currentText(), "vorlax TLX2B");
-    EXPECT_FALSE(w->cmbDevice->isEnabled());
+    EXPECT_EQ(ui.cmbDevice->currentText(), "vorlax TLX2B");
+    EXPECT_FALSE(ui.cmbDevice->isEnabled());
     EXPECT_EQ(sim->baudRate(), 833000u);
     EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
     EXPECT_EQ(st->blockPoints, 650);
@@ -41,11 +41,11 @@ TEST_F(StartUp, WithoutASetUpFileTheStartValuesHold)
     EXPECT_EQ((std::array<int, 4>{st->intcr1vpos, st->intcr2vpos, st->intcr1hpos, st->intcr2hpos}),
               (std::array<int, 4>{400, 100, 100, 300}));
     EXPECT_EQ(st->trigLevel, 2048);
-    EXPECT_EQ(w->ch1vdiv->currentText(), "0.2V");
-    EXPECT_EQ(w->ch2vdiv->currentText(), "0.2V");
-    EXPECT_EQ(w->seltimediv->currentText(), "20ns/div");
-    EXPECT_EQ(w->trigsource->currentText(), "TRIG1");
-    EXPECT_EQ(w->trigeredge->currentText(), "Positive");
+    EXPECT_EQ(ui.ch1vdiv->currentText(), "0.2V");
+    EXPECT_EQ(ui.ch2vdiv->currentText(), "0.2V");
+    EXPECT_EQ(ui.seltimediv->currentText(), "20ns/div");
+    EXPECT_EQ(ui.trigsource->currentText(), "TRIG1");
+    EXPECT_EQ(ui.trigeredge->currentText(), "Positive");
     EXPECT_EQ(st->cursorChannel, 1);
     EXPECT_EQ(st->persisttime, 3);
     EXPECT_EQ(st->traceWidth, 1);
@@ -54,7 +54,7 @@ TEST_F(StartUp, WithoutASetUpFileTheStartValuesHold)
     EXPECT_FALSE(st->pointSweep);
     EXPECT_EQ(st->colorch1, 65535u);
     EXPECT_EQ(st->colorannos, 8421631u);
-    EXPECT_FALSE(w->cmdcaloofset->isChecked());
+    EXPECT_FALSE(ui.cmdcaloofset->isChecked());
     // The window's set-up sent the amplifier gains and the trigger: once for the trigger source
     // selected at the start (its handler runs although the list showed TRIG1 already), once
     // for the source's handler and once for settriger in the start-up's own sequence.
@@ -62,7 +62,7 @@ TEST_F(StartUp, WithoutASetUpFileTheStartValuesHold)
     EXPECT_EQ(sim->commandCount(27), 3);
     // The first tick shows "Idle" and starts acquiring.
     tick();
-    EXPECT_EQ(w->textstatus->text(), "Idle");
+    EXPECT_EQ(ui.textstatus->text(), "Idle");
     EXPECT_EQ(st->scopeState, "startscope");
 }
 
@@ -164,11 +164,11 @@ TEST_F(StartUp, ExitClosesTheDeviceAndWritesTheSetUp)
     QFile::remove(written);
     bool ended = false;
     QObject::connect(w.get(), &frmMain::programEnded, [&] { ended = true; });
-    w->mnuExit->trigger();
+    ui.mnuExit->trigger();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(sim->isOpen());
     EXPECT_TRUE(QFileInfo(written).isFile()) << written.toStdString();
-    EXPECT_EQ(w->mnuExit->shortcut(), QKeySequence("Ctrl+X"));
+    EXPECT_EQ(ui.mnuExit->shortcut(), QKeySequence("Ctrl+X"));
 }
 
 // The instrument unplugged while running: the failed write ends the program as it must, but the
@@ -178,7 +178,7 @@ TEST_F(StartUp, UnplugSavesTheSetUpBeforeTheEnd)
     startUp();
     const QString file = QDir::fromNativeSeparators(st->autoSetupFile);
     QFile::remove(file);
-    w->ch1vdiv->setCurrentIndex(4); // "20mV": a change since the start
+    ui.ch1vdiv->setCurrentIndex(4); // "20mV": a change since the start
     tick();                         // RUN
     sim->faults.failWrite = true;
     try {

@@ -74,8 +74,8 @@ TEST_F(TypedNumbers, DelayBoxesSendTheLeadingNumberSaturatedTo32Bits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.left(20).toStdString());
         const auto packets = setUpSentWith([&] {
-            w->psofsetch1->setText(c.text);
-            w->psofsetch2->setText(c.text);
+            ui.psofsetch1->setText(c.text);
+            ui.psofsetch2->setText(c.text);
         });
         EXPECT_EQ(sent(packets, 30, 4), c.ps);
         EXPECT_EQ(sent(packets, 35, 4), c.ps);
@@ -97,7 +97,7 @@ TEST_F(TypedNumbers, TriggerTimeOutIsLimitedTo10Through65535)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.left(20).toStdString());
-        const auto packets = setUpSentWith([&] { w->trtout->setText(c.text); });
+        const auto packets = setUpSentWith([&] { ui.trtout->setText(c.text); });
         EXPECT_EQ(sent(packets, 27, 2), c.ms);
     }
 }
@@ -119,10 +119,10 @@ TEST_F(TypedNumbers, TriggerPositionMarkStaysOnTheScreen)
     startUp();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.left(20).toStdString());
-        w->ltp2->move(500, w->ltp2->y());
-        w->delaytrttdis->setText(c.text);
+        ui.ltp2->move(500, ui.ltp2->y());
+        ui.delaytrttdis->setText(c.text);
         w->delaytrttdis_LostFocus();
-        EXPECT_EQ(w->ltp2->x(), c.left);
+        EXPECT_EQ(ui.ltp2->x(), c.left);
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(TypedNumbers, ColourBoxesLimitWholeNumbersAndMarkTheRest)
         {"", refused},      {"-", refused},   {kNines, 255},     {kMinusNines, 0},
     };
     startUp();
-    w->mnuSettings->trigger();
+    ui.mnuSettings->trigger();
     frmSettings* d = w->settingsDialog();
     ASSERT_NE(d, nullptr);
     const QColor normalBase = d->txtRGB[0]->palette().color(QPalette::Base);
