@@ -156,8 +156,8 @@ void Acquisition::tick()
             // acquisition stops: re-sent on every tick it would only repeat them (and leave the
             // user no moment to leave). RUN tries again.
             m_setupFailed = false;
-            applyVdiv(1);
-            if (!m_setupFailed) applyVdiv(2);
+            applyChannelRange(1);
+            if (!m_setupFailed) applyChannelRange(2);
             if (!m_setupFailed) settriger();
             if (!m_setupFailed) {
                 st.tbOffsetCH1 = panel::delayPsFromText(st.settings.channel(1).delayText);
@@ -170,6 +170,7 @@ void Acquisition::tick()
                 st.acqRunning = false;
                 st.scopeState = scopestate::stoped;
                 setStatus(AcqStatus::Kind::NoAnswer, true);
+                emit setupFailed();
             }
         } else if (state == scopestate::scope) {
             if (st.pointSweep) {
@@ -222,7 +223,7 @@ void Acquisition::tick()
     emit completePicture(realigned);
 }
 
-bool Acquisition::applyVdiv(int ch)
+bool Acquisition::applyChannelRange(int ch)
 {
     const ChannelSettings& s = st.settings.channel(ch);
     const ChannelFields c = st.channel(ch);

@@ -77,7 +77,7 @@ public:
     // Applies channel ch's volts/div and input path from the settings and sends the amplifier
     // gain (command 9) when it changed; a text that names no volts/div changes nothing and says
     // so. Emits vdivApplied(ch) when applied. False when the selection or the gain failed.
-    bool applyVdiv(int ch);
+    bool applyChannelRange(int ch);
     // Commands 8 and 27 from the trigger settings, with "error set triger" on failure.
     bool settriger();
     // Commands 30, 35, 31 and, on a fast time base, the first block request (32).
@@ -99,6 +99,9 @@ public:
     std::int16_t currentPoint() const { return m_currentPoint; }
 
 signals:
+    // A command of the set-up was not acknowledged: acquisition stopped (until RUN), after the
+    // set-up's own messages.
+    void setupFailed();
     // The status changed; repaintNow: the one who shows it shows it before the step goes on.
     void statusChanged(const AcqStatus& status, bool repaintNow);
     // Channel ch's volts/div was applied (by a change or by the set-up).

@@ -30,13 +30,13 @@ void FrontPanel::changedWhileRunning()
 void FrontPanel::setVdiv(int ch, const QString& text)
 {
     st.settings.channel(ch).vdivText = text;
-    m_acq.applyVdiv(ch);
+    m_acq.applyChannelRange(ch);
 }
 
 void FrontPanel::setViaTrigger(int ch, bool on)
 {
     st.settings.channel(ch).viaTrigger = on;
-    m_acq.applyVdiv(ch);
+    m_acq.applyChannelRange(ch);
 }
 
 void FrontPanel::setInvert(int ch, bool on)
