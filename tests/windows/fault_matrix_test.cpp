@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 
 using namespace kamre;
 using kamre::test::MainWindowFixture;
@@ -129,6 +130,12 @@ struct MatrixCase {
     const Fault* fault;
     const Scenario* scenario;
 };
+
+// A failure names its case.
+void PrintTo(const MatrixCase& c, std::ostream* os)
+{
+    *os << c.scenario->name << " with " << c.fault->name;
+}
 
 std::vector<MatrixCase> allCases()
 {
@@ -324,6 +331,11 @@ struct CalCase {
     CalScenario scenario;
     const char* name;
 };
+
+void PrintTo(const CalCase& c, std::ostream* os)
+{
+    *os << c.name << " with " << c.fault->name;
+}
 
 std::vector<CalCase> calCases()
 {

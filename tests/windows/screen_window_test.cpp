@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 using namespace kamre;
 using kamre::test::MainWindowFixture;
@@ -28,6 +29,12 @@ struct SweepCase {
     // Done in the middle of the second sweep, as a handler between two points would.
     std::function<void(frmMain&, InstrumentState&)> midSweep;
 };
+
+// A failure names its case.
+void PrintTo(const SweepCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ScreenWindow : public MainWindowFixture, public ::testing::WithParamInterface<SweepCase> {
 protected:
