@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ostream>
 
 using namespace kamre;
 using kamre::test::MainWindowFixture;
@@ -253,6 +254,11 @@ TEST_F(Acquisition, DateLabelAndTriggerLineCountdown)
 struct ChannelCase {
     bool on1, on2;
 };
+
+void PrintTo(const ChannelCase& c, std::ostream* os)
+{
+    *os << "CH1 " << (c.on1 ? "on" : "off") << ", CH2 " << (c.on2 ? "on" : "off");
+}
 
 class AcquisitionChannels : public Acquisition,
                             public ::testing::WithParamInterface<ChannelCase> {};
