@@ -74,6 +74,19 @@ void FrontPanel::setDelayText(int ch, const QString& text)
     emit delayTextChanged(ch);
 }
 
+void FrontPanel::applyDelay(int ch)
+{
+    st.delayChanged = true;
+    emit delayApplied(ch);
+    if (st.acqRunning) m_acq.raiseChanges(Changes::ClearData);
+}
+
+void FrontPanel::setDelay(int ch, std::int32_t ps)
+{
+    setDelayText(ch, QString::number(ps));
+    applyDelay(ch);
+}
+
 void FrontPanel::setTriggerPositionText(const QString& text)
 {
     if (st.settings.triggerPosition == text) return;

@@ -53,6 +53,12 @@ public:
     void setTimeBase(const QString& text);
     // The additional delay of channel ch as typed; it takes effect when applied.
     void setDelayText(int ch, const QString& text);
+    // The typed delay applied (Enter on the panel): the traces are placed anew at the next
+    // complete picture and, while running, the set-up is sent anew with both channels' data
+    // invalid.
+    void applyDelay(int ch);
+    // Channel ch's additional delay in picoseconds, set and applied.
+    void setDelay(int ch, std::int32_t ps);
     void setTriggerPositionText(const QString& text);
 
     // ---- trigger ----
@@ -149,6 +155,8 @@ signals:
     void triggerPositionChanged();
     // Channel ch's delay text was set.
     void delayTextChanged(int ch);
+    // Channel ch's delay was applied; its caption follows.
+    void delayApplied(int ch);
     // Channel ch's position was placed: the marker's top in the screen picture's pixels.
     void channelPositionChanged(int ch, double markerTop);
     // A set-up file set a setting that only the view acts on (display, measurements, cursors,

@@ -230,6 +230,25 @@ TEST_F(EngineModel, ATriggerSourceChangeSendsTheTriggerAtOnce)
     EXPECT_EQ(st->scopeState, scopestate::stoped);
 }
 
+TEST_F(EngineModel, ADelayGoesWithTheNextSetUp)
+{
+    startUp();
+    for (int i = 0; i < 40 && !st->dataValidCH1; ++i) tick();
+    ASSERT_TRUE(st->dataValidCH1);
+    markWire();
+    panel->setDelay(1, 2500);
+    EXPECT_TRUE(packetsSinceMark().empty()); // nothing is sent at once
+    EXPECT_EQ(st->scopeState, scopestate::changes);
+    EXPECT_FALSE(st->dataValidCH1 || st->dataValidCH2);
+    EXPECT_EQ(st->settings.channel(1).delayText, "2500");
+    ticks(2);
+    const auto packets = packetsSinceMark();
+    ASSERT_GE(packets.size(), 3u);
+    // Trigger (8, 27), then the CH1 delay: 2500 ps = 0x000009C4, most significant byte first.
+    EXPECT_EQ(packets[2], packet(0x1E, 0x00, 0x00, 0x09, 0xC4, 0xFF));
+    EXPECT_EQ(st->tbOffsetCH1, 2500);
+}
+
 TEST_F(EngineModel, ASetupFileLoadsIntoTheSettingsAndSavesBackWhole)
 {
     startUp();
