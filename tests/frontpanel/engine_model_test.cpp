@@ -3,6 +3,7 @@
 // that reach the wire at once or with the next set-up, set-up files, STOP.
 #include "FileContents.h"
 #include "TestHost.h"
+#include "WireMark.h"
 #include "acquisition/Acquisition.h"
 #include "device/DeviceLink.h"
 #include "device/Discovery.h"
@@ -94,18 +95,9 @@ protected:
     {
         for (int i = 0; i < n; ++i) tick();
     }
-    void markWire() { m_mark = sim->packets().size(); }
-    std::vector<Packet8> packetsSinceMark() const
-    {
-        const auto all = sim->packets();
-        return {all.begin() + std::ptrdiff_t(std::min(m_mark, all.size())), all.end()};
-    }
-    std::vector<int> commandsSinceMark() const
-    {
-        std::vector<int> codes;
-        for (const auto& p : packetsSinceMark()) codes.push_back(p[1]);
-        return codes;
-    }
+    void markWire() { m_mark.set(*sim); }
+    std::vector<Packet8> packetsSinceMark() const { return m_mark.packets(*sim); }
+    std::vector<int> commandsSinceMark() const { return m_mark.commands(*sim); }
     QString statusText() const { return kamre::statusText(acq->status()); }
 
     sim::SimConfig config;
@@ -122,7 +114,7 @@ protected:
     int blockPoints = 0;
 
 private:
-    std::size_t m_mark = 0;
+    test::WireMark m_mark;
 };
 
 TEST_F(EngineModel, StartUpRunAndTheFirstSetUp)

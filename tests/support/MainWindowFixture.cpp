@@ -48,17 +48,4 @@ bool MainWindowFixture::tickUntil(const QString& state, int limit)
     return st->scopeState == state;
 }
 
-std::vector<std::array<std::uint8_t, 8>> MainWindowFixture::packetsSinceMark() const
-{
-    const auto all = sim->packets();
-    return {all.begin() + std::ptrdiff_t(std::min(m_mark, all.size())), all.end()};
-}
-
-std::vector<int> MainWindowFixture::commandsSinceMark() const
-{
-    std::vector<int> codes;
-    for (const auto& p : packetsSinceMark()) codes.push_back(p[1]);
-    return codes;
-}
-
 } // namespace kamre::test

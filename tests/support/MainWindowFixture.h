@@ -4,6 +4,7 @@
 
 #include "MainWindowControls.h"
 #include "TestHost.h"
+#include "WireMark.h"
 #include "sim/SimInstrument.h"
 #include "state/InstrumentState.h"
 #include "windows/frmMain.h"
@@ -32,10 +33,13 @@ protected:
     // Ticks until the state word is `state` (at most `limit` ticks); true when reached.
     bool tickUntil(const QString& state, int limit = 50);
     // Valid packets the instrument took since the last mark.
-    std::vector<std::array<std::uint8_t, 8>> packetsSinceMark() const;
-    void markWire() { m_mark = sim->packets().size(); }
+    std::vector<std::array<std::uint8_t, 8>> packetsSinceMark() const
+    {
+        return m_mark.packets(*sim);
+    }
+    void markWire() { m_mark.set(*sim); }
     // Command codes of packetsSinceMark, in order.
-    std::vector<int> commandsSinceMark() const;
+    std::vector<int> commandsSinceMark() const { return m_mark.commands(*sim); }
 
     sim::SimConfig config;
     // The application-data folder: a fresh one for each test, where the start-up creates the
@@ -50,7 +54,7 @@ protected:
     MainWindowControls ui;
 
 private:
-    std::size_t m_mark = 0;
+    WireMark m_mark;
 };
 
 } // namespace kamre::test
