@@ -75,7 +75,8 @@ frmMain::frmMain(Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("Orlix - KAMRE  V1.6"));
 
     buildMenus();
-    buildScreen(); // the picture first: the groups place their markers and read-outs on it
+    // The picture first: the groups place their markers and read-outs on it.
+    QVBoxLayout* screenColumn = buildScreen();
 
     // The screen on the left under its trigger-position strip, the groups on the right. The
     // wheel's tabs need the whole width: up to six of them.
@@ -96,10 +97,6 @@ frmMain::frmMain(Session& session, QWidget* parent)
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(4, 4, 4, 4);
-    auto* screenColumn = new QVBoxLayout;
-    screenColumn->addWidget(fraTrigPos);
-    screenColumn->addWidget(Picture1);
-    screenColumn->addStretch();
     row->addLayout(screenColumn);
     row->addWidget(panel, 1);
     setCentralWidget(central);
@@ -131,10 +128,7 @@ void frmMain::Form_Activate()
 
 void frmMain::connectStartUp()
 {
-    connect(&m_panel, &FrontPanel::startValuesGiven, this, [this] {
-        picW = Picture1->image().width();
-        picH = Picture1->image().height();
-    });
+    connect(&m_panel, &FrontPanel::startValuesGiven, this, [this] { takePictureSize(); });
     connect(&m_panel, &FrontPanel::markersPlaced, this, [this] {
         const int markerTop = (1024 - 512) / 2 + st.screenTop - 7;
         ch1text->move(ch1text->x(), markerTop);

@@ -50,6 +50,7 @@ class QPushButton;
 class QSlider;
 class QTabBar;
 class QTimer;
+class QVBoxLayout;
 
 namespace kamre {
 
@@ -182,7 +183,6 @@ public:
     void cmdstop_Click();
     void settriger();
     void setscope8ghz();
-    void trigposupdate();
     void sdisplay1ghzt();
     void sdisplaych(std::int16_t channel);
 
@@ -252,6 +252,8 @@ public:
     void slenps1_Click();
     void slenps2_Click();
     void delaytrttdis_LostFocus();
+    // The trigger position mark above the screen follows the trigger position box.
+    void trigposupdate();
 
     // ---- trigger (frmMain_trigger.cpp) ----
     void trigsource_Click();
@@ -289,8 +291,8 @@ public:
     void Command1_Click();
 
     // What tests read of the window's own work: the marks of the annotated measurement, the
-    // results panel as last built, the snapshot canvas (Picture2), the pointer's offset in a grabbed
-    // marker and whether the trigger marker is being dragged.
+    // results panel as last built, the snapshot canvas (Picture2), the pointer's offset in a
+    // grabbed marker and whether the trigger marker is being dragged.
     const MeasMarks& measurementMarks() const { return marks; }
     const MeasurementPanelModel& measurementPanel() const { return panelModel; }
     const QImage& snapshotPicture() const { return Picture2; }
@@ -426,7 +428,8 @@ private:
 
     // ---- construction: each group's builder (in the group's file) ----
     void buildMenus();
-    void buildScreen();
+    // The screen column: the trigger-position strip above the picture.
+    QVBoxLayout* buildScreen();
     QGroupBox* buildAcquisition();
     QGroupBox* buildVertical();
     QGroupBox* buildHorizontal();
@@ -439,6 +442,18 @@ private:
     QPushButton* buildSnapshotButton();
     // The window's part of the start-up, following the model's.
     void connectStartUp();
+
+    // ---- screen ----
+    // A label at a fixed spot of the screen picture; a widget on it; a label on the strip
+    // above it.
+    QLabel* placeOnScreen(const QString& name, const QString& text, int left, int top, int width,
+                          int height, const QString& tip = {});
+    QWidget* newScreenPanel();
+    QLabel* newTrigPosMark(const QString& text);
+    // picW and picH from the picture's image.
+    void takePictureSize();
+    // The picture's area as the user sees it, with every label and panel on it.
+    QImage shownPicture() const;
 
     // ---- acquisition ----
     // The window follows the engine's and the model's signals.

@@ -26,6 +26,13 @@ QGroupBox* frmMain::buildCursor()
     TabStrip3->setExpanding(false);
     TabStrip3->setUsesScrollButtons(false);
     TabStrip3->setElideMode(Qt::ElideNone);
+    // On the screen, above the graticule: the cursors' read-outs. They lie under the markers
+    // that are dragged across them.
+    lblC1 = placeOnScreen(QStringLiteral("lblC1"), QStringLiteral("C1: "), 320, 3, 99, 17);
+    lblC2 = placeOnScreen(QStringLiteral("lblC2"), QStringLiteral("C2:"), 424, 3, 99, 17);
+    centerfr =
+        placeOnScreen(QStringLiteral("centerfr"), QStringLiteral("Delta Cursor:"), 536, 3, 155, 17);
+    for (QLabel* l : {centerfr, lblC2, lblC1}) l->lower();
     auto* row = new QFormLayout;
     row->addRow(buddy(tr("Channel"), combocursorselect), combocursorselect);
     g->addLayout(row);

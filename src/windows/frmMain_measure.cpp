@@ -90,7 +90,7 @@ QGroupBox* frmMain::buildMeasurement()
 // The results panel on the screen picture, hidden until the Display box shows it.
 void frmMain::buildMeasurePanel()
 {
-    picMeasure = named(new QWidget(Picture1), QStringLiteral("picMeasure"),
+    picMeasure = named(newScreenPanel(), QStringLiteral("picMeasure"),
                        tr("Results of the selected measurements"), tr("Measurement results"));
     picMeasure->setGeometry(measpanel::left, 496, measpanel::width, measpanel::height);
     picMeasure->setAutoFillBackground(true);

@@ -19,42 +19,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
 namespace kamre {
-
-namespace {
-
-// Label changes cost a relayout; the marker labels are set after every point of a sweep, so
-// only real changes are passed on.
-void setTextIfChanged(QLabel* l, const QString& text)
-{
-    if (l->text() != text) l->setText(text);
-}
-
-void moveIfChanged(QWidget* w, int x, int y)
-{
-    if (w->x() != x || w->y() != y) w->move(x, y);
-}
-
-void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> background)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, toQColor(text));
-    pal.setColor(QPalette::Text, toQColor(text));
-    pal.setColor(QPalette::ButtonText, toQColor(text));
-    if (background) {
-        pal.setColor(QPalette::Window, toQColor(*background));
-        pal.setColor(QPalette::Base, toQColor(*background));
-        pal.setColor(QPalette::Button, toQColor(*background));
-    }
-    w->setPalette(pal);
-}
-
-} // namespace
 
 ScreenPicture::ScreenPicture(QImage image, QWidget* parent)
     : QWidget(parent), m_image(std::move(image))
@@ -97,9 +69,9 @@ void ScreenPicture::repaintChanged()
     m_sinceRepaint.start();
 }
 
-// The picture, the strip above it with the trigger position mark, and every label placed on
-// the picture; the groups that move the markers hook their mouse events.
-void frmMain::buildScreen()
+// The picture and the strip above it that holds the trigger position mark, as the screen column
+// of the window; the groups then place their markers and read-outs on them.
+QVBoxLayout* frmMain::buildScreen()
 {
     // The graticule lies at (30, 20) in the picture.
     Picture1 = named(new ScreenPicture(m_screen.makePicture(defaultPicW, defaultPicH, {30, 20})),
@@ -110,38 +82,49 @@ void frmMain::buildScreen()
 
     fraTrigPos = named(new QWidget, QStringLiteral("fraTrigPos"));
     fraTrigPos->setFixedSize(picW, 12);
-    ltp2 = named(new QLabel(QStringLiteral("T"), fraTrigPos), QStringLiteral("ltp2"),
-                 tr("Trigger position mark"));
-    ltp2->setGeometry(32, 0, 8, 12);
 
-    QWidget* p = Picture1;
-    lblDate =
-        placed(p, QStringLiteral("lblDate"), QStringLiteral("01.01.2000, 00:00"), 32, 3, 121, 17);
-    lblC1 = placed(p, QStringLiteral("lblC1"), QStringLiteral("C1: "), 320, 3, 99, 17);
-    lblC2 = placed(p, QStringLiteral("lblC2"), QStringLiteral("C2:"), 424, 3, 99, 17);
-    centerfr =
-        placed(p, QStringLiteral("centerfr"), QStringLiteral("Delta Cursor:"), 536, 3, 155, 17);
-    ch1text = placed(p, QStringLiteral("ch1text"), QStringLiteral("CH1>"), 3, 269, 26, 12,
-                     tr("CH1 position marker; drag it to move the trace"));
-    ch2text = placed(p, QStringLiteral("ch2text"), QStringLiteral("CH2>"), 3, 269, 26, 12,
-                     tr("CH2 position marker; drag it to move the trace"));
-    trigertext = placed(p, QStringLiteral("trigertext"), QStringLiteral("<TR"), 675, 269, 25, 11,
-                        tr("Trigger level marker; drag it to move the level"));
-    for (QLabel* l : {ch1text, ch2text, trigertext}) {
-        l->setAutoFillBackground(true);
-        l->setCursor(Qt::SizeVerCursor);
-        QFont f = l->font();
-        f.setPixelSize(10);
-        l->setFont(f);
-    }
-    ch1vdivtext = placed(p, QStringLiteral("ch1vdivtext"), QString(), 40, 535, 105, 20);
-    ch2vdivtext = placed(p, QStringLiteral("ch2vdivtext"), QString(), 40, 553, 105, 20);
-    lblHorDelay1 = placed(p, QStringLiteral("lblHorDelay1"), QString(), 448, 535, 112, 20);
-    lblHorDelay2 = placed(p, QStringLiteral("lblHorDelay2"), QString(), 448, 553, 112, 20);
     avglabel =
-        placed(p, QStringLiteral("avglabel"), QStringLiteral("Filter Avg."), 172, 552, 84, 20);
+        placeOnScreen(QStringLiteral("avglabel"), QStringLiteral("Filter Avg."), 172, 552, 84, 20);
     avglabel->hide();
-    tdivtext = placed(p, QStringLiteral("tdivtext"), QStringLiteral("100ns/div"), 584, 553, 68, 20);
+
+    auto* column = new QVBoxLayout;
+    column->addWidget(fraTrigPos);
+    column->addWidget(Picture1);
+    column->addStretch();
+    return column;
+}
+
+QLabel* frmMain::placeOnScreen(const QString& name, const QString& text, int left, int top,
+                               int width, int height, const QString& tip)
+{
+    return placed(Picture1, name, text, left, top, width, height, tip);
+}
+
+QWidget* frmMain::newScreenPanel()
+{
+    return new QWidget(Picture1);
+}
+
+QLabel* frmMain::newTrigPosMark(const QString& text)
+{
+    return new QLabel(text, fraTrigPos);
+}
+
+void frmMain::takePictureSize()
+{
+    picW = Picture1->image().width();
+    picH = Picture1->image().height();
+}
+
+// The picture's area as the user sees it: the composition with the labels, markers and the
+// measurement panel that sit on it, each as it is painted on the screen (hidden ones left out).
+QImage frmMain::shownPicture() const
+{
+    QImage shown(picW, picH, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    Picture1->render(&shown, QPoint(), QRegion(0, 0, picW, picH),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return shown;
 }
 
 QGroupBox* frmMain::buildDisplay()

@@ -5,6 +5,7 @@
 
 #include "host/Host.h"
 #include "panel/TimeBase.h"
+#include "util/Rounding.h"
 #include "widgets/ThumbWheel.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
@@ -41,6 +42,15 @@ QGroupBox* frmMain::buildHorizontal()
     delaytrttdis = textBox(QStringLiteral("delaytrttdis"), QStringLiteral("0"),
                            tr("Time of the trigger position mark, in picoseconds"),
                            tr("Trigger position in ps"));
+    // On the screen: the delay captions and the time/div under the graticule, and above it the
+    // trigger position mark.
+    lblHorDelay1 = placeOnScreen(QStringLiteral("lblHorDelay1"), QString(), 448, 535, 112, 20);
+    lblHorDelay2 = placeOnScreen(QStringLiteral("lblHorDelay2"), QString(), 448, 553, 112, 20);
+    tdivtext =
+        placeOnScreen(QStringLiteral("tdivtext"), QStringLiteral("100ns/div"), 584, 553, 68, 20);
+    ltp2 = named(newTrigPosMark(QStringLiteral("T")), QStringLiteral("ltp2"),
+                 tr("Trigger position mark"));
+    ltp2->setGeometry(32, 0, 8, 12);
     g->addWidget(buddy(tr("Time/div"), seltimediv), 0, 0);
     g->addWidget(seltimediv, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Additional Delay")), 1, 0, 1, 4);
@@ -189,6 +199,11 @@ void frmMain::slenps2_Click()
 void frmMain::delaytrttdis_LostFocus()
 {
     trigposupdate();
+}
+
+void frmMain::trigposupdate()
+{
+    ltp2->move(toInt32Even(panel::trigposupdate(delaytrttdis->text(), st.stepPs)), ltp2->y());
 }
 
 void frmMain::hposWheel(bool final)

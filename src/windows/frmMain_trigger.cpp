@@ -42,6 +42,10 @@ QGroupBox* frmMain::buildTrigger()
                    tr("Put the trigger level at 0 V"), tr("Set trigger level to zero"));
     trlevelmv = named(new QLabel(QStringLiteral("0mV")), QStringLiteral("trlevelmv"),
                       tr("Trigger level in millivolts"));
+    // On the screen, at the graticule's right edge: the draggable level marker.
+    trigertext = placeOnScreen(QStringLiteral("trigertext"), QStringLiteral("<TR"), 675, 269, 25,
+                               11, tr("Trigger level marker; drag it to move the level"));
+    markerStyle(trigertext);
     g->addWidget(buddy(tr("Source"), trigsource), 0, 0);
     g->addWidget(trigsource, 0, 1);
     g->addWidget(buddy(tr("Edge"), trigeredge), 1, 0);

@@ -49,6 +49,16 @@ QGroupBox* frmMain::buildVertical()
     ofsetch2 = named(new QLabel, QStringLiteral("ofsetch2"), tr("CH2 marker height in volts"));
     ch1enable->setChecked(true);
     ch2enable->setChecked(true);
+    // On the screen: the draggable markers at the graticule's left edge and the volts/div
+    // captions under it.
+    ch1text = placeOnScreen(QStringLiteral("ch1text"), QStringLiteral("CH1>"), 3, 269, 26, 12,
+                            tr("CH1 position marker; drag it to move the trace"));
+    ch2text = placeOnScreen(QStringLiteral("ch2text"), QStringLiteral("CH2>"), 3, 269, 26, 12,
+                            tr("CH2 position marker; drag it to move the trace"));
+    markerStyle(ch1text);
+    markerStyle(ch2text);
+    ch1vdivtext = placeOnScreen(QStringLiteral("ch1vdivtext"), QString(), 40, 535, 105, 20);
+    ch2vdivtext = placeOnScreen(QStringLiteral("ch2vdivtext"), QString(), 40, 553, 105, 20);
     setBuddy(ch1label, ch1vdiv);
     setBuddy(ch2label, ch2vdiv);
     g->addWidget(ch1label, 0, 0);
