@@ -455,6 +455,12 @@ private:
     // The picture's area as the user sees it, with every label and panel on it.
     QImage shownPicture() const;
 
+    // ---- measurements ----
+    void measurementInputs(ScreenInputs& in) const;
+    void colourMeasurePanel();
+    void colourMeasurements();
+    void repaintMeasurePanel();
+
     // ---- acquisition ----
     // The window follows the engine's and the model's signals.
     void connectEngine();
@@ -471,6 +477,12 @@ private:
     void raiseChanges(Changes what) { m_acq.raiseChanges(what); }
 
     // ---- vertical ----
+    void verticalInputs(ScreenInputs& in) const;
+    // The markers' heights in volts beside the On boxes.
+    void showMarkerVolts(const MarkerLabels& m);
+    // The channel markers at the graticule's edge, CH2> clear of CH1>.
+    void placeChannelMarkers(const MarkerLabels& m);
+    void colourVertical();
     // The window's part of a volts/div the engine applied: the list, captions, cursors, picture.
     void showVdiv(int channel);
     void posupdate(int channel);
@@ -486,11 +498,24 @@ private:
     void separateMarkers();
 
     // ---- time base ----
+    void colourHorizontal();
     // The window's part of a time base the model set: captions, tabs, wheel, traces.
     void showTimeBase();
     void delayKeyPress(int channel, std::int16_t& KeyAscii);
     // The wheel moved on "Hor. Position"; final: its value was committed (Change).
     void hposWheel(bool final);
+
+    // ---- trigger ----
+    void triggerInputs(ScreenInputs& in) const;
+    // The level marker and its read-out, when the drawing placed the marker.
+    void showTriggerMarker(const MarkerLabels& m);
+    void colourTrigger();
+
+    // ---- acquisition ----
+    void colourAcquisition();
+
+    // ---- cursors ----
+    void colourCursors();
 
     // ---- position wheel and tabs ----
     // Creates the tabs of both strips (the time base adds "Hor. Position").

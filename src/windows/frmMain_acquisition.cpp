@@ -131,6 +131,11 @@ void frmMain::tickHousekeeping(bool nested)
                      now.time().toString(QStringLiteral("HH:mm:ss")).left(5));
 }
 
+void frmMain::colourAcquisition()
+{
+    setColors(lblDate, st.colorcursor, std::nullopt);
+}
+
 void frmMain::showCompletePicture(bool realigned)
 {
     if (realigned) {

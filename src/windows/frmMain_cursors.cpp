@@ -44,6 +44,11 @@ QGroupBox* frmMain::buildCursor()
     return cursor;
 }
 
+void frmMain::colourCursors()
+{
+    for (QLabel* l : {lblC1, lblC2, centerfr}) setColors(l, st.colorcursor, std::nullopt);
+}
+
 void frmMain::combocursorselect_Click()
 {
     if (const auto ch = panel::cursorChannelFromText(combocursorselect->currentText()))

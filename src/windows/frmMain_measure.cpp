@@ -160,6 +160,46 @@ void frmMain::showmeasurement()
     picMeasure->update();
 }
 
+void frmMain::measurementInputs(ScreenInputs& in) const
+{
+    in.Check1 = Check1->isChecked();
+    for (std::size_t i = 0; i < 3; ++i) {
+        in.chkMeasAnno[i] = chkMeasAnno[i]->isChecked();
+        in.cmbMeas[i] = cmbMeas[i]->currentIndex();
+    }
+    // The marks follow the row where the annotated slot's results are shown.
+    if (panelModel.annotatedRow >= 0 && panelModel.annotatedRow < 3) {
+        const auto r = static_cast<std::size_t>(panelModel.annotatedRow);
+        in.annoTextCH1 = txtMeasCH1[r]->text();
+        in.annoTextCH2 = txtMeasCH2[r]->text();
+    } else {
+        in.annoTextCH1 = in.annoTextCH2 = QStringLiteral("--- ");
+    }
+    const auto mark = [](const MeasMark& m) { return Mark{m.x1, m.y1, m.x2, m.y2}; };
+    in.markCH1A = mark(marks.markCH1A);
+    in.markCH1B = mark(marks.markCH1B);
+    in.markCH2A = mark(marks.markCH2A);
+    in.markCH2B = mark(marks.markCH2B);
+}
+
+void frmMain::colourMeasurePanel()
+{
+    setColors(picMeasure, st.colorgrid, st.colorbgnd);
+}
+
+void frmMain::colourMeasurements()
+{
+    for (QLabel* l : txtMeasCH1) setColors(l, st.colorch1, st.colordivbgnd);
+    for (QLabel* l : txtMeasCH2) setColors(l, st.colorch2, st.colordivbgnd);
+    for (QLabel* l : lblMeas) setColors(l, st.colorcursor, std::nullopt);
+    for (QLabel* l : lblAnnoMark) setColors(l, st.colorcursor, std::nullopt);
+}
+
+void frmMain::repaintMeasurePanel()
+{
+    picMeasure->update();
+}
+
 void frmMain::chkMeasAnno_MouseDown(int Index)
 {
     if (Index < 0 || Index > 2) return;

@@ -203,36 +203,15 @@ void frmMain::gridenable_Click()
 ScreenInputs frmMain::screenInputs() const
 {
     ScreenInputs in;
-    in.ch1enable = ch1enable->isChecked();
-    in.ch2enable = ch2enable->isChecked();
     in.persist = persist->isChecked();
     in.eyeon = eyeon->isChecked();
     in.gridenable = gridenable->isChecked();
-    in.Check1 = Check1->isChecked();
-    for (std::size_t i = 0; i < 3; ++i) {
-        in.chkMeasAnno[i] = chkMeasAnno[i]->isChecked();
-        in.cmbMeas[i] = cmbMeas[i]->currentIndex();
-    }
-    // The marks follow the row where the annotated slot's results are shown.
-    if (panelModel.annotatedRow >= 0 && panelModel.annotatedRow < 3) {
-        const auto r = static_cast<std::size_t>(panelModel.annotatedRow);
-        in.annoTextCH1 = txtMeasCH1[r]->text();
-        in.annoTextCH2 = txtMeasCH2[r]->text();
-    } else {
-        in.annoTextCH1 = in.annoTextCH2 = QStringLiteral("--- ");
-    }
     in.waitingForTrigger = m_acq.status().kind == AcqStatus::Kind::WaitingForTrigger;
-    in.trigsource = trigsource->currentText();
-    const auto mark = [](const MeasMark& m) { return Mark{m.x1, m.y1, m.x2, m.y2}; };
-    in.markCH1A = mark(marks.markCH1A);
-    in.markCH1B = mark(marks.markCH1B);
-    in.markCH2A = mark(marks.markCH2A);
-    in.markCH2B = mark(marks.markCH2B);
     in.currentPoint = m_acq.currentPoint();
     in.showTrigLine = st.showTrigLine;
-    in.ch1textPixelTop = ch1text->y();
-    in.ch2textPixelTop = markerTop(2);
-    in.chTextWidth = ch1text->width();
+    verticalInputs(in);
+    measurementInputs(in);
+    triggerInputs(in);
     return in;
 }
 
@@ -242,22 +221,9 @@ void frmMain::draw(std::uint8_t mask)
     if (!r.drawn) return;
     if (r.markerLabels) {
         const MarkerLabels& m = *r.markerLabels;
-        // The captions are formatted only when the markers' heights change, not at every
-        // point of a sweep.
-        const std::array<QLabel*, 2> caption{ofsetch1, ofsetch2};
-        const std::array<double, 2> volts{m.ofsetch1, m.ofsetch2};
-        for (std::size_t k = 0; k < 2; ++k) {
-            if (m_markerVolts[k] == volts[k]) continue;
-            m_markerVolts[k] = volts[k];
-            setTextIfChanged(caption[k], engFormat(volts[k], 3) + QStringLiteral("V"));
-        }
-        if (m.trigMarker) {
-            setTextIfChanged(trlevelmv, m.trlevelmv);
-            moveIfChanged(trigertext, m.trigertextLeft, m.trigertextTop);
-        }
-        moveIfChanged(ch1text, m.ch1textLeft, ch1text->y());
-        moveIfChanged(ch2text, m.ch2textLeft, ch2text->y());
-        separateMarkers();
+        showMarkerVolts(m);
+        showTriggerMarker(m);
+        placeChannelMarkers(m);
     }
     Picture1->showComposition(m_screen, st, r.changed);
 }
@@ -267,26 +233,15 @@ void frmMain::colorupdate()
     m_screen.colorupdate(st, screenInputs());
     Picture1->image().fill(toQRgb(st.colorbgnd));
     setColors(Picture1, st.colorcursor, st.colorbgnd);
-    setColors(picMeasure, st.colorgrid, st.colorbgnd);
-    for (QWidget* w : {static_cast<QWidget*>(ch1text), static_cast<QWidget*>(ch1vdiv)})
-        setColors(w, st.colorch1, st.colordivbgnd);
-    for (QWidget* w : {static_cast<QWidget*>(ch2text), static_cast<QWidget*>(ch2vdiv)})
-        setColors(w, st.colorch2, st.colordivbgnd);
-    for (QWidget* w : {ch1label, ch1vdivtext, lblHorDelay1})
-        setColors(w, st.colorch1, std::nullopt);
-    for (QWidget* w : {ch2label, ch2vdivtext, lblHorDelay2})
-        setColors(w, st.colorch2, std::nullopt);
-    for (QLabel* l : txtMeasCH1) setColors(l, st.colorch1, st.colordivbgnd);
-    for (QLabel* l : txtMeasCH2) setColors(l, st.colorch2, st.colordivbgnd);
-    for (QWidget* w : {static_cast<QWidget*>(trigertext), static_cast<QWidget*>(tdivtext),
-                       static_cast<QWidget*>(lblDate), static_cast<QWidget*>(lblC1),
-                       static_cast<QWidget*>(lblC2), static_cast<QWidget*>(centerfr),
-                       static_cast<QWidget*>(avglabel)})
-        setColors(w, st.colorcursor, std::nullopt);
-    for (QLabel* l : lblMeas) setColors(l, st.colorcursor, std::nullopt);
-    for (QLabel* l : lblAnnoMark) setColors(l, st.colorcursor, std::nullopt);
-    setColors(seltimediv, st.colorcursor, st.colordivbgnd);
-    picMeasure->update();
+    colourMeasurePanel();
+    colourVertical();
+    colourHorizontal();
+    colourMeasurements();
+    colourTrigger();
+    colourAcquisition();
+    colourCursors();
+    setColors(avglabel, st.colorcursor, std::nullopt);
+    repaintMeasurePanel();
 }
 
 } // namespace kamre

@@ -111,6 +111,14 @@ QGroupBox* frmMain::buildHorizontal()
     return hor;
 }
 
+void frmMain::colourHorizontal()
+{
+    setColors(lblHorDelay1, st.colorch1, std::nullopt);
+    setColors(lblHorDelay2, st.colorch2, std::nullopt);
+    setColors(tdivtext, st.colorcursor, std::nullopt);
+    setColors(seltimediv, st.colorcursor, st.colordivbgnd);
+}
+
 // Nothing is sent here: the new step reaches the instrument with the next re-sent set-up.
 void frmMain::seltimediv_Click()
 {

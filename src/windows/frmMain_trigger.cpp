@@ -118,6 +118,23 @@ void frmMain::showTriggerSource(bool known, const QString& caption)
     trlevelmv->setText(caption);
 }
 
+void frmMain::triggerInputs(ScreenInputs& in) const
+{
+    in.trigsource = trigsource->currentText();
+}
+
+void frmMain::showTriggerMarker(const MarkerLabels& m)
+{
+    if (!m.trigMarker) return;
+    setTextIfChanged(trlevelmv, m.trlevelmv);
+    moveIfChanged(trigertext, m.trigertextLeft, m.trigertextTop);
+}
+
+void frmMain::colourTrigger()
+{
+    setColors(trigertext, st.colorcursor, std::nullopt);
+}
+
 void frmMain::trigeredge_Click()
 {
     m_panel.setTriggerEdge(trigeredge->currentText());

@@ -2,7 +2,9 @@
 // the draggable channel markers on the screen. The arithmetic lives in panel/Vertical.
 #include "windows/frmMain.h"
 
+#include "display/Screen.h"
 #include "host/Host.h"
+#include "panel/EngFormat.h"
 #include "panel/Vertical.h"
 #include "util/Rounding.h"
 #include "widgets/ThumbWheel.h"
@@ -99,6 +101,45 @@ QGroupBox* frmMain::buildVertical()
     connect(&m_panel, &FrontPanel::channelEnabledChanged, this,
             [this](int ch) { enableChannel(ch); });
     return vert;
+}
+
+void frmMain::verticalInputs(ScreenInputs& in) const
+{
+    in.ch1enable = ch1enable->isChecked();
+    in.ch2enable = ch2enable->isChecked();
+    in.ch1textPixelTop = ch1text->y();
+    in.ch2textPixelTop = markerTop(2);
+    in.chTextWidth = ch1text->width();
+}
+
+void frmMain::showMarkerVolts(const MarkerLabels& m)
+{
+    // The captions are formatted only when the markers' heights change, not at every point of a
+    // sweep.
+    const std::array<QLabel*, 2> caption{ofsetch1, ofsetch2};
+    const std::array<double, 2> volts{m.ofsetch1, m.ofsetch2};
+    for (std::size_t k = 0; k < 2; ++k) {
+        if (m_markerVolts[k] == volts[k]) continue;
+        m_markerVolts[k] = volts[k];
+        setTextIfChanged(caption[k], engFormat(volts[k], 3) + QStringLiteral("V"));
+    }
+}
+
+void frmMain::placeChannelMarkers(const MarkerLabels& m)
+{
+    moveIfChanged(ch1text, m.ch1textLeft, ch1text->y());
+    moveIfChanged(ch2text, m.ch2textLeft, ch2text->y());
+    separateMarkers();
+}
+
+void frmMain::colourVertical()
+{
+    for (QWidget* w : {static_cast<QWidget*>(ch1text), static_cast<QWidget*>(ch1vdiv)})
+        setColors(w, st.colorch1, st.colordivbgnd);
+    for (QWidget* w : {static_cast<QWidget*>(ch2text), static_cast<QWidget*>(ch2vdiv)})
+        setColors(w, st.colorch2, st.colordivbgnd);
+    for (QWidget* w : {ch1label, ch1vdivtext}) setColors(w, st.colorch1, std::nullopt);
+    for (QWidget* w : {ch2label, ch2vdivtext}) setColors(w, st.colorch2, std::nullopt);
 }
 
 // The engine applied the channel's volts/div (a change, or the re-applied gains of a set-up):
