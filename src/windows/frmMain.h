@@ -422,6 +422,21 @@ private:
     void applyViewSetting(setup::SetupKey key);
     // The settings that follow the window's own controls, stored before a save.
     void storeViewSettings();
+    // A loaded setting that a group shows; each group's own (in the group's file) goes onto its
+    // controls.
+    void applyDisplaySetting(setup::SetupKey key);
+    void applyHorizontalSetting(setup::SetupKey key);
+    void applyMeasurementSetting(setup::SetupKey key);
+    void applyCursorSetting(setup::SetupKey key);
+    void applyWheelSetting(setup::SetupKey key);
+    // A loaded annotation: that slot's box is checked as by a left click.
+    void loadAnnotation(int index);
+    // Each group's share of storeViewSettings.
+    void storeDisplaySettings(PanelSettings& s) const;
+    void storeHorizontalSettings(PanelSettings& s) const;
+    void storeMeasurementSettings(PanelSettings& s) const;
+    void storeCursorSettings(PanelSettings& s) const;
+    void storeWheelSettings(PanelSettings& s) const;
     // Set-up dialogs open in the folder of the last set-up chosen, at first in the folder of the
     // automatic file.
     QString setupDialogFolder() const;

@@ -5,6 +5,7 @@
 #include "panel/Cursors.h"
 #include "util/Rounding.h"
 #include "windows/ControlFactory.h"
+#include "windows/UserAction.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -47,6 +48,21 @@ QGroupBox* frmMain::buildCursor()
 void frmMain::colourCursors()
 {
     for (QLabel* l : {lblC1, lblC2, centerfr}) setColors(l, st.colorcursor, std::nullopt);
+}
+
+void frmMain::applyCursorSetting(setup::SetupKey key)
+{
+    const PanelSettings& s = st.settings;
+    if (key == setup::SetupKey::cursorselect)
+        selectEntry(combocursorselect, s.cursorChannelIndex, [this] { combocursorselect_Click(); });
+    else if (key == setup::SetupKey::TabStrip3)
+        selectTab(TabStrip3, s.cursorTab - 1, [this] { TabStrip3_Click(); });
+}
+
+void frmMain::storeCursorSettings(PanelSettings& s) const
+{
+    s.cursorChannelIndex = combocursorselect->currentIndex();
+    s.cursorTab = cursorTabNumber();
 }
 
 void frmMain::combocursorselect_Click()

@@ -7,6 +7,7 @@
 #include "measure/MeasurementPanel.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
+#include "windows/UserAction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -198,6 +199,41 @@ void frmMain::colourMeasurements()
 void frmMain::repaintMeasurePanel()
 {
     picMeasure->update();
+}
+
+void frmMain::applyMeasurementSetting(setup::SetupKey key)
+{
+    const PanelSettings& s = st.settings;
+    switch (key) {
+    case setup::SetupKey::displaymeas:
+        setBox(Check1, s.displayMeasurements, [this] { Check1_Click(); });
+        break;
+    case setup::SetupKey::cmbmeas0:
+    case setup::SetupKey::cmbmeas1:
+    case setup::SetupKey::cmbmeas2: {
+        const int i = int(key) - int(setup::SetupKey::cmbmeas0);
+        selectEntry(cmbMeas[std::size_t(i)], s.measurement[std::size_t(i)],
+                    [this, i] { cmbMeas_Click(i); });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmMain::loadAnnotation(int index)
+{
+    setBox(chkMeasAnno[std::size_t(index)], true, [this, index] { chkMeasAnno_Click(index); });
+    chkMeasAnno_MouseDown(index); // as a left click's press
+}
+
+void frmMain::storeMeasurementSettings(PanelSettings& s) const
+{
+    s.displayMeasurements = Check1->isChecked();
+    for (std::size_t i = 0; i < 3; ++i) {
+        s.measurement[i] = cmbMeas[i]->currentIndex();
+        s.annotated[i] = chkMeasAnno[i]->isChecked();
+    }
 }
 
 void frmMain::chkMeasAnno_MouseDown(int Index)

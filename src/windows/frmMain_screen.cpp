@@ -164,6 +164,31 @@ QGroupBox* frmMain::buildDisplay()
     return disp;
 }
 
+void frmMain::applyDisplaySetting(setup::SetupKey key)
+{
+    const PanelSettings& s = st.settings;
+    switch (key) {
+    case setup::SetupKey::eyeon:
+        setBox(eyeon, s.dots, [this] { draw(255); });
+        break;
+    case setup::SetupKey::gridenable:
+        setBox(gridenable, s.grid, [this] { gridenable_Click(); });
+        break;
+    case setup::SetupKey::persist:
+        setBox(persist, s.persistence, [this] { draw(255); });
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::storeDisplaySettings(PanelSettings& s) const
+{
+    s.dots = eyeon->isChecked();
+    s.grid = gridenable->isChecked();
+    s.persistence = persist->isChecked();
+}
+
 void frmMain::refreshCH1(std::int16_t index)
 {
     m_screen.refreshCH1(st, index);

@@ -29,52 +29,36 @@ void frmMain::connectSetupFiles()
 {
     connect(&m_panel, &FrontPanel::viewSettingLoaded, this,
             [this](SetupKey key) { applyViewSetting(key); });
-    connect(&m_panel, &FrontPanel::annotationLoaded, this, [this](int index) {
-        setBox(chkMeasAnno[std::size_t(index)], true, [this, index] { chkMeasAnno_Click(index); });
-        chkMeasAnno_MouseDown(index); // as a left click's press
-    });
+    connect(&m_panel, &FrontPanel::annotationLoaded, this,
+            [this](int index) { loadAnnotation(index); });
     connect(&m_panel, &FrontPanel::settingsWanted, this, [this] { storeViewSettings(); });
 }
 
+// Each setting goes to the group that shows it.
 void frmMain::applyViewSetting(SetupKey key)
 {
-    const PanelSettings& s = st.settings;
     switch (key) {
     case SetupKey::slenps1:
-        setBox(slenps1, s.channels[0].wheelMovesDelay, [this] { slenps1_Click(); });
-        break;
     case SetupKey::slenps2:
-        setBox(slenps2, s.channels[1].wheelMovesDelay, [this] { slenps2_Click(); });
+        applyHorizontalSetting(key);
         break;
     case SetupKey::eyeon:
-        setBox(eyeon, s.dots, [this] { draw(255); });
-        break;
     case SetupKey::gridenable:
-        setBox(gridenable, s.grid, [this] { gridenable_Click(); });
-        break;
     case SetupKey::persist:
-        setBox(persist, s.persistence, [this] { draw(255); });
+        applyDisplaySetting(key);
         break;
     case SetupKey::displaymeas:
-        setBox(Check1, s.displayMeasurements, [this] { Check1_Click(); });
-        break;
-    case SetupKey::cursorselect:
-        selectEntry(combocursorselect, s.cursorChannelIndex, [this] { combocursorselect_Click(); });
-        break;
     case SetupKey::cmbmeas0:
     case SetupKey::cmbmeas1:
-    case SetupKey::cmbmeas2: {
-        const int i = int(key) - int(SetupKey::cmbmeas0);
-        selectEntry(cmbMeas[std::size_t(i)], s.measurement[std::size_t(i)],
-                    [this, i] { cmbMeas_Click(i); });
+    case SetupKey::cmbmeas2:
+        applyMeasurementSetting(key);
         break;
-    }
+    case SetupKey::cursorselect:
     case SetupKey::TabStrip3:
-        selectTab(TabStrip3, s.cursorTab - 1, [this] { TabStrip3_Click(); });
+        applyCursorSetting(key);
         break;
     case SetupKey::TabStrip2:
-        if (const int i = findtab(TabStrip2, s.positionTab); i > 0)
-            selectTab(TabStrip2, i - 1, [this] { TabStrip2_Click(); });
+        applyWheelSetting(key);
         break;
     default:
         break;
@@ -84,19 +68,11 @@ void frmMain::applyViewSetting(SetupKey key)
 void frmMain::storeViewSettings()
 {
     PanelSettings& s = st.settings;
-    s.channels[0].wheelMovesDelay = slenps1->isChecked();
-    s.channels[1].wheelMovesDelay = slenps2->isChecked();
-    s.dots = eyeon->isChecked();
-    s.grid = gridenable->isChecked();
-    s.persistence = persist->isChecked();
-    s.displayMeasurements = Check1->isChecked();
-    s.cursorChannelIndex = combocursorselect->currentIndex();
-    for (std::size_t i = 0; i < 3; ++i) {
-        s.measurement[i] = cmbMeas[i]->currentIndex();
-        s.annotated[i] = chkMeasAnno[i]->isChecked();
-    }
-    s.cursorTab = cursorTabNumber();
-    s.positionTab = positionKey();
+    storeHorizontalSettings(s);
+    storeDisplaySettings(s);
+    storeMeasurementSettings(s);
+    storeCursorSettings(s);
+    storeWheelSettings(s);
 }
 
 setup::WriteResult frmMain::saveconfigsmon(const QString& file)

@@ -119,6 +119,21 @@ void frmMain::colourHorizontal()
     setColors(seltimediv, st.colorcursor, st.colordivbgnd);
 }
 
+void frmMain::applyHorizontalSetting(setup::SetupKey key)
+{
+    const PanelSettings& s = st.settings;
+    if (key == setup::SetupKey::slenps1)
+        setBox(slenps1, s.channels[0].wheelMovesDelay, [this] { slenps1_Click(); });
+    else if (key == setup::SetupKey::slenps2)
+        setBox(slenps2, s.channels[1].wheelMovesDelay, [this] { slenps2_Click(); });
+}
+
+void frmMain::storeHorizontalSettings(PanelSettings& s) const
+{
+    s.channels[0].wheelMovesDelay = slenps1->isChecked();
+    s.channels[1].wheelMovesDelay = slenps2->isChecked();
+}
+
 // Nothing is sent here: the new step reaches the instrument with the next re-sent set-up.
 void frmMain::seltimediv_Click()
 {

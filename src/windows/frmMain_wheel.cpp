@@ -8,6 +8,7 @@
 #include "widgets/PropertyStore.h"
 #include "widgets/ThumbWheel.h"
 #include "windows/ControlFactory.h"
+#include "windows/UserAction.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -111,6 +112,18 @@ void frmMain::initTabs()
         TabStrip3->setCurrentIndex(panel::kCursorTabOff - 1); // no cursors at start
     }
     for (QLabel* l : {centerfr, lblC1, lblC2}) l->hide();
+}
+
+void frmMain::applyWheelSetting(setup::SetupKey key)
+{
+    if (key != setup::SetupKey::TabStrip2) return;
+    if (const int i = findtab(TabStrip2, st.settings.positionTab); i > 0)
+        selectTab(TabStrip2, i - 1, [this] { TabStrip2_Click(); });
+}
+
+void frmMain::storeWheelSettings(PanelSettings& s) const
+{
+    s.positionTab = positionKey();
 }
 
 int frmMain::findtab(const QTabBar* strip, const QString& key) const
