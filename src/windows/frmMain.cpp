@@ -112,15 +112,6 @@ frmMain::frmMain(Session& session, QWidget* parent)
 
 frmMain::~frmMain() = default;
 
-frmMain::ChannelControls frmMain::channelControls(int channel)
-{
-    if (channel == 1)
-        return {ch1vdiv,     ch1enable,  invert1,      inviatr1,    ch1text,
-                ch1vdivtext, psofsetch1, lblHorDelay1, vtSuffixCH1, invSuffixCH1};
-    return {ch2vdiv,     ch2enable,  invert2,      inviatr2,    ch2text,
-            ch2vdivtext, psofsetch2, lblHorDelay2, vtSuffixCH2, invSuffixCH2};
-}
-
 void frmMain::Form_Activate()
 {
     m_connection.connectDevice(st.scopeState);
@@ -129,11 +120,7 @@ void frmMain::Form_Activate()
 void frmMain::connectStartUp()
 {
     connect(&m_panel, &FrontPanel::startValuesGiven, this, [this] { takePictureSize(); });
-    connect(&m_panel, &FrontPanel::markersPlaced, this, [this] {
-        const int markerTop = (1024 - 512) / 2 + st.screenTop - 7;
-        ch1text->move(ch1text->x(), markerTop);
-        ch2text->move(ch2text->x(), markerTop);
-    });
+    connect(&m_panel, &FrontPanel::markersPlaced, this, [this] { centreChannelMarkers(); });
     connect(&m_panel, &FrontPanel::coloursChanged, this, [this] {
         colorupdate();
         draw(255);

@@ -401,21 +401,6 @@ private:
     MeasMarks marks; // markCH1A, markCH1B, markCH2A, markCH2B
     MeasurementPanelModel panelModel;
 
-    // The controls of one channel's twins (channel 1 or 2).
-    struct ChannelControls {
-        QComboBox* vdiv;
-        QCheckBox* enable;
-        QCheckBox* invert;
-        QCheckBox* viaTrigger;
-        QLabel* marker;
-        QLabel* vdivtext;
-        QLineEdit* delay;
-        QLabel* delayCaption;
-        QString& vtSuffix;
-        QString& invSuffix;
-    };
-    ChannelControls channelControls(int channel);
-
     // ---- set-up files ----
     void connectSetupFiles();
     // A loaded setting that only the window shows goes onto its control, whose handler runs.
@@ -472,6 +457,8 @@ private:
 
     // ---- measurements ----
     void measurementInputs(ScreenInputs& in) const;
+    // Whether the Display box shows the results panel.
+    bool measurementsShown() const;
     void colourMeasurePanel();
     void colourMeasurements();
     void repaintMeasurePanel();
@@ -492,11 +479,29 @@ private:
     void raiseChanges(Changes what) { m_acq.raiseChanges(what); }
 
     // ---- vertical ----
+    // The controls of one channel's twins (channel 1 or 2).
+    struct VerticalControls {
+        QComboBox* vdiv;
+        QCheckBox* enable;
+        QCheckBox* invert;
+        QCheckBox* viaTrigger;
+        QLabel* marker;
+        QLabel* vdivtext;
+        QString& vtSuffix;
+        QString& invSuffix;
+    };
+    VerticalControls verticalControls(int channel);
+    // Whether the channel's On box is ticked.
+    bool channelShown(int channel) const;
+    // The channel's selected volts/div entry.
+    QString vdivEntry(int channel) const;
     void verticalInputs(ScreenInputs& in) const;
     // The markers' heights in volts beside the On boxes.
     void showMarkerVolts(const MarkerLabels& m);
     // The channel markers at the graticule's edge, CH2> clear of CH1>.
     void placeChannelMarkers(const MarkerLabels& m);
+    // Both markers at the middle of the screen.
+    void centreChannelMarkers();
     void colourVertical();
     // The window's part of a volts/div the engine applied: the list, captions, cursors, picture.
     void showVdiv(int channel);
@@ -513,6 +518,16 @@ private:
     void separateMarkers();
 
     // ---- time base ----
+    // A channel's delay box and its caption on the screen (channel 1 or 2).
+    struct DelayControls {
+        QLineEdit* delay;
+        QLabel* delayCaption;
+    };
+    DelayControls delayControls(int channel);
+    // The selected time/div entry.
+    QString timeDivText() const;
+    // A channel's delay box's text (channel 1 or 2).
+    QString delayEntry(int channel) const;
     void colourHorizontal();
     // The window's part of a time base the model set: captions, tabs, wheel, traces.
     void showTimeBase();

@@ -85,7 +85,7 @@ void frmMain::calccursors()
     in.ch1 = {st.centerCodeCH1, st.pxPerCodeCH1, st.inputFactorCH1, st.pxPerMvCH1};
     in.ch2 = {st.centerCodeCH2, st.pxPerCodeCH2, st.inputFactorCH2, st.pxPerMvCH2};
     in.positions = {st.intcr1vpos, st.intcr2vpos, st.intcr1hpos, st.intcr2hpos};
-    in.timeBaseText = seltimediv->currentText();
+    in.timeBaseText = timeDivText();
     if (const auto r = panel::calccursors(in)) {
         centerfr->setText(r->centerfr);
         lblC1->setText(r->lblC1);
@@ -97,7 +97,7 @@ void frmMain::calccursors()
 // points: a whole number of screen points (16-bit).
 QString frmMain::deltacursorhor(double points)
 {
-    return panel::deltacursorhor(toInt16Even(points), seltimediv->currentText());
+    return panel::deltacursorhor(toInt16Even(points), timeDivText());
 }
 
 } // namespace kamre

@@ -132,8 +132,8 @@ void frmMain::showmeasurement()
         c.chkMeasAnno[i] = chkMeasAnno[i]->isChecked();
     }
     c.Check1 = Check1->isChecked();
-    c.ch1enable = ch1enable->isChecked();
-    c.ch2enable = ch2enable->isChecked();
+    c.ch1enable = channelShown(1);
+    c.ch2enable = channelShown(2);
     c.picH = picH;
 
     panelModel = kamre::buildPanel(st, c, marks);
@@ -181,6 +181,11 @@ void frmMain::measurementInputs(ScreenInputs& in) const
     in.markCH1B = mark(marks.markCH1B);
     in.markCH2A = mark(marks.markCH2A);
     in.markCH2B = mark(marks.markCH2B);
+}
+
+bool frmMain::measurementsShown() const
+{
+    return Check1->isChecked();
 }
 
 void frmMain::colourMeasurePanel()

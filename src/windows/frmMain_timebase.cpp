@@ -77,7 +77,7 @@ QGroupBox* frmMain::buildHorizontal()
     connect(delaytrttdis, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_panel.setTriggerPositionText(t); });
     connect(&m_panel, &FrontPanel::delayTextChanged, this, [this](int ch) {
-        followText(channelControls(ch).delay, st.settings.channel(ch).delayText);
+        followText(delayControls(ch).delay, st.settings.channel(ch).delayText);
     });
     connect(&m_panel, &FrontPanel::triggerPositionChanged, this,
             [this] { followText(delaytrttdis, st.settings.triggerPosition); });
@@ -97,7 +97,7 @@ QGroupBox* frmMain::buildHorizontal()
     });
     // Enter in a delay box is its key press 13; a handler that clears the key consumes it.
     for (int channel : {1, 2}) {
-        onEvent(channelControls(channel).delay, QEvent::KeyPress, [this, channel](QEvent* e) {
+        onEvent(delayControls(channel).delay, QEvent::KeyPress, [this, channel](QEvent* e) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
             std::int16_t KeyAscii = 13;
@@ -109,6 +109,22 @@ QGroupBox* frmMain::buildHorizontal()
         });
     }
     return hor;
+}
+
+frmMain::DelayControls frmMain::delayControls(int channel)
+{
+    if (channel == 1) return {psofsetch1, lblHorDelay1};
+    return {psofsetch2, lblHorDelay2};
+}
+
+QString frmMain::timeDivText() const
+{
+    return seltimediv->currentText();
+}
+
+QString frmMain::delayEntry(int channel) const
+{
+    return (channel == 1 ? psofsetch1 : psofsetch2)->text();
 }
 
 void frmMain::colourHorizontal()
@@ -185,7 +201,7 @@ void frmMain::psofsetch2_GotFocus()
 void frmMain::delayKeyPress(int channel, std::int16_t& KeyAscii)
 {
     if (KeyAscii != 13) return;
-    const ChannelControls w = channelControls(channel);
+    const DelayControls w = delayControls(channel);
     const panel::DelayEnter d = panel::delayEnter(positionKey() == QLatin1String("HPOS"),
                                                   w.delay->text(), st.pointSweep, st.acqRunning);
     if (!d.acted) return;

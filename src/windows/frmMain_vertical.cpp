@@ -103,6 +103,24 @@ QGroupBox* frmMain::buildVertical()
     return vert;
 }
 
+frmMain::VerticalControls frmMain::verticalControls(int channel)
+{
+    if (channel == 1)
+        return {ch1vdiv, ch1enable,   invert1,     inviatr1,
+                ch1text, ch1vdivtext, vtSuffixCH1, invSuffixCH1};
+    return {ch2vdiv, ch2enable, invert2, inviatr2, ch2text, ch2vdivtext, vtSuffixCH2, invSuffixCH2};
+}
+
+bool frmMain::channelShown(int channel) const
+{
+    return (channel == 1 ? ch1enable : ch2enable)->isChecked();
+}
+
+QString frmMain::vdivEntry(int channel) const
+{
+    return (channel == 1 ? ch1vdiv : ch2vdiv)->currentText();
+}
+
 void frmMain::verticalInputs(ScreenInputs& in) const
 {
     in.ch1enable = ch1enable->isChecked();
@@ -132,6 +150,13 @@ void frmMain::placeChannelMarkers(const MarkerLabels& m)
     separateMarkers();
 }
 
+void frmMain::centreChannelMarkers()
+{
+    const int top = (1024 - 512) / 2 + st.screenTop - 7;
+    ch1text->move(ch1text->x(), top);
+    ch2text->move(ch2text->x(), top);
+}
+
 void frmMain::colourVertical()
 {
     for (QWidget* w : {static_cast<QWidget*>(ch1text), static_cast<QWidget*>(ch1vdiv)})
@@ -148,7 +173,7 @@ void frmMain::colourVertical()
 // pending).
 void frmMain::showVdiv(int channel)
 {
-    const ChannelControls w = channelControls(channel);
+    const VerticalControls w = verticalControls(channel);
     const ChannelSettings& s = st.settings.channel(channel);
     followList(w.vdiv, s.vdivText);
     followBox(w.viaTrigger, s.viaTrigger);
@@ -183,7 +208,7 @@ void frmMain::inviatr2_Click()
 
 void frmMain::invertChannel(int channel)
 {
-    const ChannelControls w = channelControls(channel);
+    const VerticalControls w = verticalControls(channel);
     const bool on = st.settings.channel(channel).invert;
     followBox(w.invert, on);
     w.invSuffix = panel::invSuffix(on);
@@ -209,7 +234,7 @@ void frmMain::invert2_Click()
 
 void frmMain::enableChannel(int channel)
 {
-    const ChannelControls w = channelControls(channel);
+    const VerticalControls w = verticalControls(channel);
     const bool on = st.settings.channel(channel).enabled;
     followBox(w.enable, on);
     w.marker->setVisible(on);
@@ -237,7 +262,7 @@ void frmMain::posupdate(int channel)
 
 void frmMain::showPosition(int channel, double markerTop)
 {
-    QLabel* marker = channelControls(channel).marker;
+    QLabel* marker = verticalControls(channel).marker;
     marker->move(marker->x(), toInt32Even(markerTop));
     if (channel == 2) m_ch2MarkerShift = 0;
     separateMarkers();
@@ -269,7 +294,7 @@ void frmMain::markerDown(int channel, int Button, double Y)
 void frmMain::markerMove(int channel, int Button, double Y)
 {
     if (Button != 1) return;
-    QLabel* marker = channelControls(channel).marker;
+    QLabel* marker = verticalControls(channel).marker;
     const panel::ChannelMarkerDrag d = panel::channelMarkerDrag(
         markerTop(channel), Y, markerGrab, st.screenTop, Slider1->Min(), Slider1->Max());
     marker->move(marker->x(), toInt32Even(d.labelTop));
