@@ -5,7 +5,7 @@
 //   frmMain_menus.cpp        the menu bar
 //   frmMain_setupfile.cpp    set-up files: saving, loading, the File menu's two commands
 //   frmMain_acquisition.cpp  RUN/STOP and status, the timer, set-up commands, both acquisitions
-//   frmMain_screen.cpp       the screen picture and its labels, the Display group, drawing
+//   frmMain_screen.cpp       the screen picture, the Display group, drawing
 //   frmMain_vertical.cpp     VERTICAL and the channel markers
 //   frmMain_timebase.cpp     HORIZONTAL: time base and delays
 //   frmMain_trigger.cpp      TRIGGER and the trigger level marker
@@ -53,6 +53,10 @@ class QTimer;
 class QVBoxLayout;
 
 namespace kamre {
+
+namespace panel {
+struct WheelSources;
+}
 
 class Host;
 class Transport;
@@ -528,6 +532,8 @@ private:
     QString timeDivText() const;
     // A channel's delay box's text (channel 1 or 2).
     QString delayEntry(int channel) const;
+    // The delay boxes and their wheel boxes, for the wheel.
+    void wheelDelaySources(panel::WheelSources& s) const;
     void colourHorizontal();
     // The window's part of a time base the model set: captions, tabs, wheel, traces.
     void showTimeBase();
@@ -545,9 +551,23 @@ private:
     void colourAcquisition();
 
     // ---- cursors ----
+    // Creates the cursor type strip's tabs, no cursors selected and their read-outs hidden.
+    void initCursorTabs();
+    void showCursorReadouts(bool visible);
     void colourCursors();
 
     // ---- position wheel and tabs ----
+    // Selects TabStrip2's tab at index (0-based) or with key; its click handling follows.
+    void selectPositionIndex(int index);
+    void selectPositionTab(const QString& key);
+    int wheelValue() const;
+    // A different value raises the wheel's Change.
+    void setWheelValue(int value);
+    struct WheelRange {
+        int min;
+        int max;
+    };
+    WheelRange wheelRange() const;
     // Creates the tabs of both strips (the time base adds "Hor. Position").
     void initTabs();
     // Key of TabStrip2's selected tab; empty when the strip has no tabs.

@@ -3,6 +3,7 @@
 #include "windows/frmMain.h"
 
 #include "panel/Cursors.h"
+#include "panel/Wheel.h"
 #include "util/Rounding.h"
 #include "windows/ControlFactory.h"
 #include "windows/UserAction.h"
@@ -11,6 +12,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -43,6 +45,22 @@ QGroupBox* frmMain::buildCursor()
             [this] { combocursorselect_Click(); });
     connect(TabStrip3, &QTabBar::currentChanged, this, [this] { TabStrip3_Click(); });
     return cursor;
+}
+
+void frmMain::initCursorTabs()
+{
+    {
+        const QSignalBlocker quiet(TabStrip3);
+        for (const char* caption : {"Vertical", "Horizontal", "OFF"})
+            TabStrip3->addTab(QString::fromLatin1(caption));
+        TabStrip3->setCurrentIndex(panel::kCursorTabOff - 1); // no cursors at start
+    }
+    for (QLabel* l : {centerfr, lblC1, lblC2}) l->hide();
+}
+
+void frmMain::showCursorReadouts(bool visible)
+{
+    for (QLabel* l : {centerfr, lblC1, lblC2}) l->setVisible(visible);
 }
 
 void frmMain::colourCursors()

@@ -5,8 +5,8 @@
 
 #include "host/Host.h"
 #include "panel/TimeBase.h"
+#include "panel/Wheel.h"
 #include "util/Rounding.h"
-#include "widgets/ThumbWheel.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
 #include "windows/UserAction.h"
@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTabBar>
 
 namespace kamre {
 
@@ -127,6 +126,14 @@ QString frmMain::delayEntry(int channel) const
     return (channel == 1 ? psofsetch1 : psofsetch2)->text();
 }
 
+void frmMain::wheelDelaySources(panel::WheelSources& s) const
+{
+    s.slenps1 = slenps1->isChecked();
+    s.slenps2 = slenps2->isChecked();
+    s.psofsetch1 = psofsetch1->text();
+    s.psofsetch2 = psofsetch2->text();
+}
+
 void frmMain::colourHorizontal()
 {
     setColors(lblHorDelay1, st.colorch1, std::nullopt);
@@ -189,8 +196,7 @@ void frmMain::showTimeBase()
 void frmMain::psofsetch1_GotFocus()
 {
     // The wheel moves the delays while this box is being edited.
-    const int hpos = findtab(TabStrip2, QStringLiteral("HPOS"));
-    if (hpos > 0) TabStrip2->setCurrentIndex(hpos - 1);
+    selectPositionTab(QStringLiteral("HPOS"));
 }
 
 void frmMain::psofsetch2_GotFocus()
@@ -227,7 +233,7 @@ void frmMain::slenps1_Click()
     const auto v = panel::slenpsWheelValue(slenps1->isChecked(), slenps2->isChecked(),
                                            positionKey() == QLatin1String("HPOS"),
                                            psofsetch1->text(), psofsetch2->text());
-    if (v) Slider1->setValue(*v);
+    if (v) setWheelValue(*v);
 }
 
 void frmMain::slenps2_Click()
@@ -257,7 +263,7 @@ void frmMain::hposWheel(bool final)
         return;
     }
     const panel::HposUpdate u = panel::hposFromWheel(
-        Slider1->Value(), slenps1->isChecked(), slenps2->isChecked(), st.stepPs, st.stepFactor);
+        wheelValue(), slenps1->isChecked(), slenps2->isChecked(), st.stepPs, st.stepFactor);
     if (u.delayText1) psofsetch1->setText(*u.delayText1);
     if (u.delayPtsCH1) st.delayPtsCH1 = *u.delayPtsCH1;
     if (u.delayText2) psofsetch2->setText(*u.delayText2);

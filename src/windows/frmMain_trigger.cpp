@@ -4,7 +4,6 @@
 
 #include "panel/Trigger.h"
 #include "panel/Vertical.h"
-#include "widgets/ThumbWheel.h"
 #include "widgets/ValueSlider.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTabBar>
 
 namespace kamre {
 
@@ -159,7 +157,7 @@ void frmMain::trigertext_MouseDown(int Button, int /*Shift*/, double /*X*/, doub
 {
     if (Button != 1) return;
     markerGrab = panel::markerGrab(Y);
-    TabStrip2->setCurrentIndex(2); // "Trig. Position": the wheel now moves the level
+    selectPositionIndex(2); // "Trig. Position": the wheel now moves the level
 }
 
 // One pointer move with the left button: the level follows the pointer through the wheel. The
@@ -170,13 +168,14 @@ void frmMain::trigertext_MouseMove(int Button, int /*Shift*/, double /*X*/, doub
     trigDragging = true;
     const panel::TriggerSource source = panel::triggerSourceFromText(trigsource->currentText());
     const bool two = source == panel::TriggerSource::TRIG2;
-    const panel::TrigMarkerDrag d = panel::trigMarkerDrag(
-        source, trigertext->y(), Y, markerGrab, st.screenTop, markerTop(two ? 2 : 1),
-        two ? st.pxPerCodeCH2 : st.pxPerCodeCH1, two ? st.inputFactorCH2 : st.inputFactorCH1,
-        Slider1->Min(), Slider1->Max());
+    const WheelRange range = wheelRange();
+    const panel::TrigMarkerDrag d =
+        panel::trigMarkerDrag(source, trigertext->y(), Y, markerGrab, st.screenTop,
+                              markerTop(two ? 2 : 1), two ? st.pxPerCodeCH2 : st.pxPerCodeCH1,
+                              two ? st.inputFactorCH2 : st.inputFactorCH1, range.min, range.max);
     if (d.level) {
         (two ? st.trigpos2 : st.trigpos1) = *d.level;
-        Slider1->setValue(*d.wheelValue); // its change handling asks for no re-send meanwhile
+        setWheelValue(*d.wheelValue); // its change handling asks for no re-send meanwhile
     }
     Slider1_Scroll();
 }

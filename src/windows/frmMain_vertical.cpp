@@ -7,7 +7,6 @@
 #include "panel/EngFormat.h"
 #include "panel/Vertical.h"
 #include "util/Rounding.h"
-#include "widgets/ThumbWheel.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
 #include "windows/UserAction.h"
@@ -18,7 +17,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QTabBar>
 
 namespace kamre {
 
@@ -286,7 +284,7 @@ void frmMain::markerDown(int channel, int Button, double Y)
 {
     if (Button != 1) return;
     markerGrab = panel::markerGrab(Y);
-    TabStrip2->setCurrentIndex(channel == 1 ? 0 : 1); // the wheel now moves this channel
+    selectPositionIndex(channel == 1 ? 0 : 1); // the wheel now moves this channel
 }
 
 // One pointer move with the left button: the label follows the pointer, the position goes on
@@ -295,11 +293,12 @@ void frmMain::markerMove(int channel, int Button, double Y)
 {
     if (Button != 1) return;
     QLabel* marker = verticalControls(channel).marker;
-    const panel::ChannelMarkerDrag d = panel::channelMarkerDrag(
-        markerTop(channel), Y, markerGrab, st.screenTop, Slider1->Min(), Slider1->Max());
+    const WheelRange range = wheelRange();
+    const panel::ChannelMarkerDrag d = panel::channelMarkerDrag(markerTop(channel), Y, markerGrab,
+                                                                st.screenTop, range.min, range.max);
     marker->move(marker->x(), toInt32Even(d.labelTop));
     if (channel == 2) m_ch2MarkerShift = 0;
-    Slider1->setValue(d.position);
+    setWheelValue(d.position);
     posupdate(channel);
 }
 
