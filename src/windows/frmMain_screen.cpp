@@ -1,6 +1,6 @@
 // The main window's screen: the picture with the labels around the graticule, the Display
 // group, and the trace buffers, persistence and composition behind them. The pictures
-// themselves are made by Screen; this file feeds it the controls.
+// themselves are made by Screen; this file feeds it the inputs, each group giving its share.
 #include "windows/frmMain.h"
 
 #include "display/ColorValue.h"

@@ -1,19 +1,13 @@
 // The main window's set-up files: the File menu's "Load Setup" and "Save Setup", and the window's
 // share of a loaded file: the settings only the window shows (display and measurement boxes,
-// cursors, the wheel's tab) applied to its controls, and stored from them before a save. What
-// each key holds and the reading and writing live in the front-panel model.
+// cursors, the wheel's tab), each handed to the group that shows it, and stored by the groups
+// before a save. What each key holds and the reading and writing live in the front-panel model.
 #include "windows/frmMain.h"
 
 #include "host/Host.h"
-#include "widgets/ThumbWheel.h"
-#include "windows/UserAction.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QTabBar>
 
 namespace kamre {
 
