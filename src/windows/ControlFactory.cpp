@@ -1,12 +1,15 @@
 // The window's control makers.
 #include "windows/ControlFactory.h"
 
+#include "display/ColorValue.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 
 namespace kamre {
 
@@ -68,6 +71,39 @@ QLabel* placed(QWidget* parent, const QString& name, const QString& text, int le
     auto* l = named(new QLabel(text, parent), name, tip);
     l->setGeometry(left, top, width, height);
     return l;
+}
+
+void markerStyle(QLabel* marker)
+{
+    marker->setAutoFillBackground(true);
+    marker->setCursor(Qt::SizeVerCursor);
+    QFont f = marker->font();
+    f.setPixelSize(10);
+    marker->setFont(f);
+}
+
+void setTextIfChanged(QLabel* l, const QString& text)
+{
+    if (l->text() != text) l->setText(text);
+}
+
+void moveIfChanged(QWidget* w, int x, int y)
+{
+    if (w->x() != x || w->y() != y) w->move(x, y);
+}
+
+void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> background)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, toQColor(text));
+    pal.setColor(QPalette::Text, toQColor(text));
+    pal.setColor(QPalette::ButtonText, toQColor(text));
+    if (background) {
+        pal.setColor(QPalette::Window, toQColor(*background));
+        pal.setColor(QPalette::Base, toQColor(*background));
+        pal.setColor(QPalette::Button, toQColor(*background));
+    }
+    w->setPalette(pal);
 }
 
 } // namespace kamre

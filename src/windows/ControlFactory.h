@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +42,15 @@ void setBuddy(QLabel* label, QWidget* w);
 // A label placed at a fixed spot of parent (the screen picture or the measurement panel).
 QLabel* placed(QWidget* parent, const QString& name, const QString& text, int left, int top,
                int width, int height, const QString& tip = {});
+// A draggable marker on the screen picture (a channel's or the trigger level's): filled behind
+// its text, in a 10-pixel face, with the vertical resize pointer.
+void markerStyle(QLabel* marker);
+// Label changes cost a relayout; the marker labels are set after every point of a sweep, so
+// only real changes are passed on.
+void setTextIfChanged(QLabel* l, const QString& text);
+void moveIfChanged(QWidget* w, int x, int y);
+// The text colour of w and, when given, its background.
+void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> background);
 
 // Buttons, check boxes, option buttons and lists under root take the keyboard focus by Tab
 // only: a mouse click leaves the focus where it was, so that a Space after a click is still the

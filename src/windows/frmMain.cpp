@@ -75,7 +75,8 @@ frmMain::frmMain(Session& session, QWidget* parent)
     setWindowTitle(QStringLiteral("Orlix - KAMRE  V1.6"));
 
     buildMenus();
-    buildScreen(); // the picture first: the groups place their markers and read-outs on it
+    // The picture first: the groups place their markers and read-outs on it.
+    QVBoxLayout* screenColumn = buildScreen();
 
     // The screen on the left under its trigger-position strip, the groups on the right. The
     // wheel's tabs need the whole width: up to six of them.
@@ -96,10 +97,6 @@ frmMain::frmMain(Session& session, QWidget* parent)
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(4, 4, 4, 4);
-    auto* screenColumn = new QVBoxLayout;
-    screenColumn->addWidget(fraTrigPos);
-    screenColumn->addWidget(Picture1);
-    screenColumn->addStretch();
     row->addLayout(screenColumn);
     row->addWidget(panel, 1);
     setCentralWidget(central);
@@ -115,15 +112,6 @@ frmMain::frmMain(Session& session, QWidget* parent)
 
 frmMain::~frmMain() = default;
 
-frmMain::ChannelControls frmMain::channelControls(int channel)
-{
-    if (channel == 1)
-        return {ch1vdiv,     ch1enable,  invert1,      inviatr1,    ch1text,
-                ch1vdivtext, psofsetch1, lblHorDelay1, vtSuffixCH1, invSuffixCH1};
-    return {ch2vdiv,     ch2enable,  invert2,      inviatr2,    ch2text,
-            ch2vdivtext, psofsetch2, lblHorDelay2, vtSuffixCH2, invSuffixCH2};
-}
-
 void frmMain::Form_Activate()
 {
     m_connection.connectDevice(st.scopeState);
@@ -131,15 +119,8 @@ void frmMain::Form_Activate()
 
 void frmMain::connectStartUp()
 {
-    connect(&m_panel, &FrontPanel::startValuesGiven, this, [this] {
-        picW = Picture1->image().width();
-        picH = Picture1->image().height();
-    });
-    connect(&m_panel, &FrontPanel::markersPlaced, this, [this] {
-        const int markerTop = (1024 - 512) / 2 + st.screenTop - 7;
-        ch1text->move(ch1text->x(), markerTop);
-        ch2text->move(ch2text->x(), markerTop);
-    });
+    connect(&m_panel, &FrontPanel::startValuesGiven, this, [this] { takePictureSize(); });
+    connect(&m_panel, &FrontPanel::markersPlaced, this, [this] { centreChannelMarkers(); });
     connect(&m_panel, &FrontPanel::coloursChanged, this, [this] {
         colorupdate();
         draw(255);

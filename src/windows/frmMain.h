@@ -5,7 +5,7 @@
 //   frmMain_menus.cpp        the menu bar
 //   frmMain_setupfile.cpp    set-up files: saving, loading, the File menu's two commands
 //   frmMain_acquisition.cpp  RUN/STOP and status, the timer, set-up commands, both acquisitions
-//   frmMain_screen.cpp       the screen picture and its labels, the Display group, drawing
+//   frmMain_screen.cpp       the screen picture, the Display group, drawing
 //   frmMain_vertical.cpp     VERTICAL and the channel markers
 //   frmMain_timebase.cpp     HORIZONTAL: time base and delays
 //   frmMain_trigger.cpp      TRIGGER and the trigger level marker
@@ -50,8 +50,13 @@ class QPushButton;
 class QSlider;
 class QTabBar;
 class QTimer;
+class QVBoxLayout;
 
 namespace kamre {
+
+namespace panel {
+struct WheelSources;
+}
 
 class Host;
 class Transport;
@@ -182,7 +187,6 @@ public:
     void cmdstop_Click();
     void settriger();
     void setscope8ghz();
-    void trigposupdate();
     void sdisplay1ghzt();
     void sdisplaych(std::int16_t channel);
 
@@ -252,6 +256,8 @@ public:
     void slenps1_Click();
     void slenps2_Click();
     void delaytrttdis_LostFocus();
+    // The trigger position mark above the screen follows the trigger position box.
+    void trigposupdate();
 
     // ---- trigger (frmMain_trigger.cpp) ----
     void trigsource_Click();
@@ -289,8 +295,8 @@ public:
     void Command1_Click();
 
     // What tests read of the window's own work: the marks of the annotated measurement, the
-    // results panel as last built, the snapshot canvas (Picture2), the pointer's offset in a grabbed
-    // marker and whether the trigger marker is being dragged.
+    // results panel as last built, the snapshot canvas (Picture2), the pointer's offset in a
+    // grabbed marker and whether the trigger marker is being dragged.
     const MeasMarks& measurementMarks() const { return marks; }
     const MeasurementPanelModel& measurementPanel() const { return panelModel; }
     const QImage& snapshotPicture() const { return Picture2; }
@@ -399,34 +405,35 @@ private:
     MeasMarks marks; // markCH1A, markCH1B, markCH2A, markCH2B
     MeasurementPanelModel panelModel;
 
-    // The controls of one channel's twins (channel 1 or 2).
-    struct ChannelControls {
-        QComboBox* vdiv;
-        QCheckBox* enable;
-        QCheckBox* invert;
-        QCheckBox* viaTrigger;
-        QLabel* marker;
-        QLabel* vdivtext;
-        QLineEdit* delay;
-        QLabel* delayCaption;
-        QString& vtSuffix;
-        QString& invSuffix;
-    };
-    ChannelControls channelControls(int channel);
-
     // ---- set-up files ----
     void connectSetupFiles();
     // A loaded setting that only the window shows goes onto its control, whose handler runs.
     void applyViewSetting(setup::SetupKey key);
     // The settings that follow the window's own controls, stored before a save.
     void storeViewSettings();
+    // A loaded setting that a group shows; each group's own (in the group's file) goes onto its
+    // controls.
+    void applyDisplaySetting(setup::SetupKey key);
+    void applyHorizontalSetting(setup::SetupKey key);
+    void applyMeasurementSetting(setup::SetupKey key);
+    void applyCursorSetting(setup::SetupKey key);
+    void applyWheelSetting(setup::SetupKey key);
+    // A loaded annotation: that slot's box is checked as by a left click.
+    void loadAnnotation(int index);
+    // Each group's share of storeViewSettings.
+    void storeDisplaySettings(PanelSettings& s) const;
+    void storeHorizontalSettings(PanelSettings& s) const;
+    void storeMeasurementSettings(PanelSettings& s) const;
+    void storeCursorSettings(PanelSettings& s) const;
+    void storeWheelSettings(PanelSettings& s) const;
     // Set-up dialogs open in the folder of the last set-up chosen, at first in the folder of the
     // automatic file.
     QString setupDialogFolder() const;
 
     // ---- construction: each group's builder (in the group's file) ----
     void buildMenus();
-    void buildScreen();
+    // The screen column: the trigger-position strip above the picture.
+    QVBoxLayout* buildScreen();
     QGroupBox* buildAcquisition();
     QGroupBox* buildVertical();
     QGroupBox* buildHorizontal();
@@ -439,6 +446,26 @@ private:
     QPushButton* buildSnapshotButton();
     // The window's part of the start-up, following the model's.
     void connectStartUp();
+
+    // ---- screen ----
+    // A label at a fixed spot of the screen picture; a widget on it; a label on the strip
+    // above it.
+    QLabel* placeOnScreen(const QString& name, const QString& text, int left, int top, int width,
+                          int height, const QString& tip = {});
+    QWidget* newScreenPanel();
+    QLabel* newTrigPosMark(const QString& text);
+    // picW and picH from the picture's image.
+    void takePictureSize();
+    // The picture's area as the user sees it, with every label and panel on it.
+    QImage shownPicture() const;
+
+    // ---- measurements ----
+    void measurementInputs(ScreenInputs& in) const;
+    // Whether the Display box shows the results panel.
+    bool measurementsShown() const;
+    void colourMeasurePanel();
+    void colourMeasurements();
+    void repaintMeasurePanel();
 
     // ---- acquisition ----
     // The window follows the engine's and the model's signals.
@@ -456,6 +483,30 @@ private:
     void raiseChanges(Changes what) { m_acq.raiseChanges(what); }
 
     // ---- vertical ----
+    // The controls of one channel's twins (channel 1 or 2).
+    struct VerticalControls {
+        QComboBox* vdiv;
+        QCheckBox* enable;
+        QCheckBox* invert;
+        QCheckBox* viaTrigger;
+        QLabel* marker;
+        QLabel* vdivtext;
+        QString& vtSuffix;
+        QString& invSuffix;
+    };
+    VerticalControls verticalControls(int channel);
+    // Whether the channel's On box is ticked.
+    bool channelShown(int channel) const;
+    // The channel's selected volts/div entry.
+    QString vdivEntry(int channel) const;
+    void verticalInputs(ScreenInputs& in) const;
+    // The markers' heights in volts beside the On boxes.
+    void showMarkerVolts(const MarkerLabels& m);
+    // The channel markers at the graticule's edge, CH2> clear of CH1>.
+    void placeChannelMarkers(const MarkerLabels& m);
+    // Both markers at the middle of the screen.
+    void centreChannelMarkers();
+    void colourVertical();
     // The window's part of a volts/div the engine applied: the list, captions, cursors, picture.
     void showVdiv(int channel);
     void posupdate(int channel);
@@ -471,13 +522,52 @@ private:
     void separateMarkers();
 
     // ---- time base ----
+    // A channel's delay box and its caption on the screen (channel 1 or 2).
+    struct DelayControls {
+        QLineEdit* delay;
+        QLabel* delayCaption;
+    };
+    DelayControls delayControls(int channel);
+    // The selected time/div entry.
+    QString timeDivText() const;
+    // A channel's delay box's text (channel 1 or 2).
+    QString delayEntry(int channel) const;
+    // The delay boxes and their wheel boxes, for the wheel.
+    void wheelDelaySources(panel::WheelSources& s) const;
+    void colourHorizontal();
     // The window's part of a time base the model set: captions, tabs, wheel, traces.
     void showTimeBase();
     void delayKeyPress(int channel, std::int16_t& KeyAscii);
     // The wheel moved on "Hor. Position"; final: its value was committed (Change).
     void hposWheel(bool final);
 
+    // ---- trigger ----
+    void triggerInputs(ScreenInputs& in) const;
+    // The level marker and its read-out, when the drawing placed the marker.
+    void showTriggerMarker(const MarkerLabels& m);
+    void colourTrigger();
+
+    // ---- acquisition ----
+    void colourAcquisition();
+
+    // ---- cursors ----
+    // Creates the cursor type strip's tabs, no cursors selected and their read-outs hidden.
+    void initCursorTabs();
+    void showCursorReadouts(bool visible);
+    void colourCursors();
+
     // ---- position wheel and tabs ----
+    // Selects TabStrip2's tab at index (0-based) or with key; its click handling follows.
+    void selectPositionIndex(int index);
+    void selectPositionTab(const QString& key);
+    int wheelValue() const;
+    // A different value raises the wheel's Change.
+    void setWheelValue(int value);
+    struct WheelRange {
+        int min;
+        int max;
+    };
+    WheelRange wheelRange() const;
     // Creates the tabs of both strips (the time base adds "Hor. Position").
     void initTabs();
     // Key of TabStrip2's selected tab; empty when the strip has no tabs.

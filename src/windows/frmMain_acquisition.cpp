@@ -6,10 +6,8 @@
 #include "device/CommandSlots.h"
 #include "device/Transport.h"
 #include "host/Host.h"
-#include "panel/TimeBase.h"
 #include "panel/Trigger.h"
 #include "state/ScopeState.h"
-#include "util/Rounding.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
 #include "windows/frmcalibration.h"
@@ -40,6 +38,8 @@ QGroupBox* frmMain::buildAcquisition()
     textstatus->setReadOnly(true);
     textstatus->setFocusPolicy(Qt::NoFocus);
     textstatus->setAlignment(Qt::AlignCenter);
+    lblDate = placeOnScreen(QStringLiteral("lblDate"), QStringLiteral("01.01.2000, 00:00"), 32, 3,
+                            121, 17);
     g->addWidget(cmdstartsweep, 0, 0);
     g->addWidget(cmdstop, 0, 1);
     g->addWidget(textstatus, 1, 0, 1, 2);
@@ -131,6 +131,11 @@ void frmMain::tickHousekeeping(bool nested)
                      now.time().toString(QStringLiteral("HH:mm:ss")).left(5));
 }
 
+void frmMain::colourAcquisition()
+{
+    setColors(lblDate, st.colorcursor, std::nullopt);
+}
+
 void frmMain::showCompletePicture(bool realigned)
 {
     if (realigned) {
@@ -149,11 +154,6 @@ void frmMain::settriger()
 void frmMain::setscope8ghz()
 {
     m_acq.setscope8ghz();
-}
-
-void frmMain::trigposupdate()
-{
-    ltp2->move(toInt32Even(panel::trigposupdate(delaytrttdis->text(), st.stepPs)), ltp2->y());
 }
 
 void frmMain::sdisplay1ghzt()

@@ -17,19 +17,18 @@ void frmMain::ExportData_Click()
 {
     WaveformExport data;
     data.when = m_host.now();
-    data.timeBase = seltimediv->currentText();
+    data.timeBase = timeDivText();
     data.ptsPerSecond = st.ptsPerSecond;
     for (int c = 1; c <= 2; ++c) {
-        const ChannelControls w = channelControls(c);
         const ChannelFields f = st.channel(c);
         ChannelExport& e = data.channel[std::size_t(c - 1)];
-        e.on = w.enable->isChecked();
-        e.voltsDiv = w.vdiv->currentText();
+        e.on = channelShown(c);
+        e.voltsDiv = vdivEntry(c);
         e.inputFactor = f.inputFactor;
-        e.delayPs = w.delay->text();
+        e.delayPs = delayEntry(c);
         e.mv = &f.mv;
     }
-    if (Check1->isChecked())
+    if (measurementsShown())
         for (const PanelRow& r : panelModel.row)
             if (r.visible)
                 data.results.push_back({r.lblMeas, r.txtMeasCH1.trimmed(), r.txtMeasCH2.trimmed()});

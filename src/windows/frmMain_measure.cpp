@@ -7,6 +7,7 @@
 #include "measure/MeasurementPanel.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
+#include "windows/UserAction.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,7 +91,7 @@ QGroupBox* frmMain::buildMeasurement()
 // The results panel on the screen picture, hidden until the Display box shows it.
 void frmMain::buildMeasurePanel()
 {
-    picMeasure = named(new QWidget(Picture1), QStringLiteral("picMeasure"),
+    picMeasure = named(newScreenPanel(), QStringLiteral("picMeasure"),
                        tr("Results of the selected measurements"), tr("Measurement results"));
     picMeasure->setGeometry(measpanel::left, 496, measpanel::width, measpanel::height);
     picMeasure->setAutoFillBackground(true);
@@ -131,8 +132,8 @@ void frmMain::showmeasurement()
         c.chkMeasAnno[i] = chkMeasAnno[i]->isChecked();
     }
     c.Check1 = Check1->isChecked();
-    c.ch1enable = ch1enable->isChecked();
-    c.ch2enable = ch2enable->isChecked();
+    c.ch1enable = channelShown(1);
+    c.ch2enable = channelShown(2);
     c.picH = picH;
 
     panelModel = kamre::buildPanel(st, c, marks);
@@ -158,6 +159,86 @@ void frmMain::showmeasurement()
     picMeasure->show();
     // The frames follow the rows in use.
     picMeasure->update();
+}
+
+void frmMain::measurementInputs(ScreenInputs& in) const
+{
+    in.Check1 = Check1->isChecked();
+    for (std::size_t i = 0; i < 3; ++i) {
+        in.chkMeasAnno[i] = chkMeasAnno[i]->isChecked();
+        in.cmbMeas[i] = cmbMeas[i]->currentIndex();
+    }
+    // The marks follow the row where the annotated slot's results are shown.
+    if (panelModel.annotatedRow >= 0 && panelModel.annotatedRow < 3) {
+        const auto r = static_cast<std::size_t>(panelModel.annotatedRow);
+        in.annoTextCH1 = txtMeasCH1[r]->text();
+        in.annoTextCH2 = txtMeasCH2[r]->text();
+    } else {
+        in.annoTextCH1 = in.annoTextCH2 = QStringLiteral("--- ");
+    }
+    const auto mark = [](const MeasMark& m) { return Mark{m.x1, m.y1, m.x2, m.y2}; };
+    in.markCH1A = mark(marks.markCH1A);
+    in.markCH1B = mark(marks.markCH1B);
+    in.markCH2A = mark(marks.markCH2A);
+    in.markCH2B = mark(marks.markCH2B);
+}
+
+bool frmMain::measurementsShown() const
+{
+    return Check1->isChecked();
+}
+
+void frmMain::colourMeasurePanel()
+{
+    setColors(picMeasure, st.colorgrid, st.colorbgnd);
+}
+
+void frmMain::colourMeasurements()
+{
+    for (QLabel* l : txtMeasCH1) setColors(l, st.colorch1, st.colordivbgnd);
+    for (QLabel* l : txtMeasCH2) setColors(l, st.colorch2, st.colordivbgnd);
+    for (QLabel* l : lblMeas) setColors(l, st.colorcursor, std::nullopt);
+    for (QLabel* l : lblAnnoMark) setColors(l, st.colorcursor, std::nullopt);
+}
+
+void frmMain::repaintMeasurePanel()
+{
+    picMeasure->update();
+}
+
+void frmMain::applyMeasurementSetting(setup::SetupKey key)
+{
+    const PanelSettings& s = st.settings;
+    switch (key) {
+    case setup::SetupKey::displaymeas:
+        setBox(Check1, s.displayMeasurements, [this] { Check1_Click(); });
+        break;
+    case setup::SetupKey::cmbmeas0:
+    case setup::SetupKey::cmbmeas1:
+    case setup::SetupKey::cmbmeas2: {
+        const int i = int(key) - int(setup::SetupKey::cmbmeas0);
+        selectEntry(cmbMeas[std::size_t(i)], s.measurement[std::size_t(i)],
+                    [this, i] { cmbMeas_Click(i); });
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void frmMain::loadAnnotation(int index)
+{
+    setBox(chkMeasAnno[std::size_t(index)], true, [this, index] { chkMeasAnno_Click(index); });
+    chkMeasAnno_MouseDown(index); // as a left click's press
+}
+
+void frmMain::storeMeasurementSettings(PanelSettings& s) const
+{
+    s.displayMeasurements = Check1->isChecked();
+    for (std::size_t i = 0; i < 3; ++i) {
+        s.measurement[i] = cmbMeas[i]->currentIndex();
+        s.annotated[i] = chkMeasAnno[i]->isChecked();
+    }
 }
 
 void frmMain::chkMeasAnno_MouseDown(int Index)

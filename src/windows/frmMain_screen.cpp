@@ -1,6 +1,6 @@
 // The main window's screen: the picture with the labels around the graticule, the Display
 // group, and the trace buffers, persistence and composition behind them. The pictures
-// themselves are made by Screen; this file feeds it the controls.
+// themselves are made by Screen; this file feeds it the inputs, each group giving its share.
 #include "windows/frmMain.h"
 
 #include "display/ColorValue.h"
@@ -19,42 +19,14 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegion>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <utility>
 
 namespace kamre {
-
-namespace {
-
-// Label changes cost a relayout; the marker labels are set after every point of a sweep, so
-// only real changes are passed on.
-void setTextIfChanged(QLabel* l, const QString& text)
-{
-    if (l->text() != text) l->setText(text);
-}
-
-void moveIfChanged(QWidget* w, int x, int y)
-{
-    if (w->x() != x || w->y() != y) w->move(x, y);
-}
-
-void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> background)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, toQColor(text));
-    pal.setColor(QPalette::Text, toQColor(text));
-    pal.setColor(QPalette::ButtonText, toQColor(text));
-    if (background) {
-        pal.setColor(QPalette::Window, toQColor(*background));
-        pal.setColor(QPalette::Base, toQColor(*background));
-        pal.setColor(QPalette::Button, toQColor(*background));
-    }
-    w->setPalette(pal);
-}
-
-} // namespace
 
 ScreenPicture::ScreenPicture(QImage image, QWidget* parent)
     : QWidget(parent), m_image(std::move(image))
@@ -97,9 +69,9 @@ void ScreenPicture::repaintChanged()
     m_sinceRepaint.start();
 }
 
-// The picture, the strip above it with the trigger position mark, and every label placed on
-// the picture; the groups that move the markers hook their mouse events.
-void frmMain::buildScreen()
+// The picture and the strip above it that holds the trigger position mark, as the screen column
+// of the window; the groups then place their markers and read-outs on them.
+QVBoxLayout* frmMain::buildScreen()
 {
     // The graticule lies at (30, 20) in the picture.
     Picture1 = named(new ScreenPicture(m_screen.makePicture(defaultPicW, defaultPicH, {30, 20})),
@@ -110,38 +82,49 @@ void frmMain::buildScreen()
 
     fraTrigPos = named(new QWidget, QStringLiteral("fraTrigPos"));
     fraTrigPos->setFixedSize(picW, 12);
-    ltp2 = named(new QLabel(QStringLiteral("T"), fraTrigPos), QStringLiteral("ltp2"),
-                 tr("Trigger position mark"));
-    ltp2->setGeometry(32, 0, 8, 12);
 
-    QWidget* p = Picture1;
-    lblDate =
-        placed(p, QStringLiteral("lblDate"), QStringLiteral("01.01.2000, 00:00"), 32, 3, 121, 17);
-    lblC1 = placed(p, QStringLiteral("lblC1"), QStringLiteral("C1: "), 320, 3, 99, 17);
-    lblC2 = placed(p, QStringLiteral("lblC2"), QStringLiteral("C2:"), 424, 3, 99, 17);
-    centerfr =
-        placed(p, QStringLiteral("centerfr"), QStringLiteral("Delta Cursor:"), 536, 3, 155, 17);
-    ch1text = placed(p, QStringLiteral("ch1text"), QStringLiteral("CH1>"), 3, 269, 26, 12,
-                     tr("CH1 position marker; drag it to move the trace"));
-    ch2text = placed(p, QStringLiteral("ch2text"), QStringLiteral("CH2>"), 3, 269, 26, 12,
-                     tr("CH2 position marker; drag it to move the trace"));
-    trigertext = placed(p, QStringLiteral("trigertext"), QStringLiteral("<TR"), 675, 269, 25, 11,
-                        tr("Trigger level marker; drag it to move the level"));
-    for (QLabel* l : {ch1text, ch2text, trigertext}) {
-        l->setAutoFillBackground(true);
-        l->setCursor(Qt::SizeVerCursor);
-        QFont f = l->font();
-        f.setPixelSize(10);
-        l->setFont(f);
-    }
-    ch1vdivtext = placed(p, QStringLiteral("ch1vdivtext"), QString(), 40, 535, 105, 20);
-    ch2vdivtext = placed(p, QStringLiteral("ch2vdivtext"), QString(), 40, 553, 105, 20);
-    lblHorDelay1 = placed(p, QStringLiteral("lblHorDelay1"), QString(), 448, 535, 112, 20);
-    lblHorDelay2 = placed(p, QStringLiteral("lblHorDelay2"), QString(), 448, 553, 112, 20);
     avglabel =
-        placed(p, QStringLiteral("avglabel"), QStringLiteral("Filter Avg."), 172, 552, 84, 20);
+        placeOnScreen(QStringLiteral("avglabel"), QStringLiteral("Filter Avg."), 172, 552, 84, 20);
     avglabel->hide();
-    tdivtext = placed(p, QStringLiteral("tdivtext"), QStringLiteral("100ns/div"), 584, 553, 68, 20);
+
+    auto* column = new QVBoxLayout;
+    column->addWidget(fraTrigPos);
+    column->addWidget(Picture1);
+    column->addStretch();
+    return column;
+}
+
+QLabel* frmMain::placeOnScreen(const QString& name, const QString& text, int left, int top,
+                               int width, int height, const QString& tip)
+{
+    return placed(Picture1, name, text, left, top, width, height, tip);
+}
+
+QWidget* frmMain::newScreenPanel()
+{
+    return new QWidget(Picture1);
+}
+
+QLabel* frmMain::newTrigPosMark(const QString& text)
+{
+    return new QLabel(text, fraTrigPos);
+}
+
+void frmMain::takePictureSize()
+{
+    picW = Picture1->image().width();
+    picH = Picture1->image().height();
+}
+
+// The picture's area as the user sees it: the composition with the labels, markers and the
+// measurement panel that sit on it, each as it is painted on the screen (hidden ones left out).
+QImage frmMain::shownPicture() const
+{
+    QImage shown(picW, picH, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    Picture1->render(&shown, QPoint(), QRegion(0, 0, picW, picH),
+                     QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    return shown;
 }
 
 QGroupBox* frmMain::buildDisplay()
@@ -179,6 +162,31 @@ QGroupBox* frmMain::buildDisplay()
     connect(persist, &QCheckBox::toggled, this, [this] { draw(255); });
     connect(eyeon, &QCheckBox::toggled, this, [this] { draw(255); });
     return disp;
+}
+
+void frmMain::applyDisplaySetting(setup::SetupKey key)
+{
+    const PanelSettings& s = st.settings;
+    switch (key) {
+    case setup::SetupKey::eyeon:
+        setBox(eyeon, s.dots, [this] { draw(255); });
+        break;
+    case setup::SetupKey::gridenable:
+        setBox(gridenable, s.grid, [this] { gridenable_Click(); });
+        break;
+    case setup::SetupKey::persist:
+        setBox(persist, s.persistence, [this] { draw(255); });
+        break;
+    default:
+        break;
+    }
+}
+
+void frmMain::storeDisplaySettings(PanelSettings& s) const
+{
+    s.dots = eyeon->isChecked();
+    s.grid = gridenable->isChecked();
+    s.persistence = persist->isChecked();
 }
 
 void frmMain::refreshCH1(std::int16_t index)
@@ -220,36 +228,15 @@ void frmMain::gridenable_Click()
 ScreenInputs frmMain::screenInputs() const
 {
     ScreenInputs in;
-    in.ch1enable = ch1enable->isChecked();
-    in.ch2enable = ch2enable->isChecked();
     in.persist = persist->isChecked();
     in.eyeon = eyeon->isChecked();
     in.gridenable = gridenable->isChecked();
-    in.Check1 = Check1->isChecked();
-    for (std::size_t i = 0; i < 3; ++i) {
-        in.chkMeasAnno[i] = chkMeasAnno[i]->isChecked();
-        in.cmbMeas[i] = cmbMeas[i]->currentIndex();
-    }
-    // The marks follow the row where the annotated slot's results are shown.
-    if (panelModel.annotatedRow >= 0 && panelModel.annotatedRow < 3) {
-        const auto r = static_cast<std::size_t>(panelModel.annotatedRow);
-        in.annoTextCH1 = txtMeasCH1[r]->text();
-        in.annoTextCH2 = txtMeasCH2[r]->text();
-    } else {
-        in.annoTextCH1 = in.annoTextCH2 = QStringLiteral("--- ");
-    }
     in.waitingForTrigger = m_acq.status().kind == AcqStatus::Kind::WaitingForTrigger;
-    in.trigsource = trigsource->currentText();
-    const auto mark = [](const MeasMark& m) { return Mark{m.x1, m.y1, m.x2, m.y2}; };
-    in.markCH1A = mark(marks.markCH1A);
-    in.markCH1B = mark(marks.markCH1B);
-    in.markCH2A = mark(marks.markCH2A);
-    in.markCH2B = mark(marks.markCH2B);
     in.currentPoint = m_acq.currentPoint();
     in.showTrigLine = st.showTrigLine;
-    in.ch1textPixelTop = ch1text->y();
-    in.ch2textPixelTop = markerTop(2);
-    in.chTextWidth = ch1text->width();
+    verticalInputs(in);
+    measurementInputs(in);
+    triggerInputs(in);
     return in;
 }
 
@@ -259,22 +246,9 @@ void frmMain::draw(std::uint8_t mask)
     if (!r.drawn) return;
     if (r.markerLabels) {
         const MarkerLabels& m = *r.markerLabels;
-        // The captions are formatted only when the markers' heights change, not at every
-        // point of a sweep.
-        const std::array<QLabel*, 2> caption{ofsetch1, ofsetch2};
-        const std::array<double, 2> volts{m.ofsetch1, m.ofsetch2};
-        for (std::size_t k = 0; k < 2; ++k) {
-            if (m_markerVolts[k] == volts[k]) continue;
-            m_markerVolts[k] = volts[k];
-            setTextIfChanged(caption[k], engFormat(volts[k], 3) + QStringLiteral("V"));
-        }
-        if (m.trigMarker) {
-            setTextIfChanged(trlevelmv, m.trlevelmv);
-            moveIfChanged(trigertext, m.trigertextLeft, m.trigertextTop);
-        }
-        moveIfChanged(ch1text, m.ch1textLeft, ch1text->y());
-        moveIfChanged(ch2text, m.ch2textLeft, ch2text->y());
-        separateMarkers();
+        showMarkerVolts(m);
+        showTriggerMarker(m);
+        placeChannelMarkers(m);
     }
     Picture1->showComposition(m_screen, st, r.changed);
 }
@@ -284,26 +258,15 @@ void frmMain::colorupdate()
     m_screen.colorupdate(st, screenInputs());
     Picture1->image().fill(toQRgb(st.colorbgnd));
     setColors(Picture1, st.colorcursor, st.colorbgnd);
-    setColors(picMeasure, st.colorgrid, st.colorbgnd);
-    for (QWidget* w : {static_cast<QWidget*>(ch1text), static_cast<QWidget*>(ch1vdiv)})
-        setColors(w, st.colorch1, st.colordivbgnd);
-    for (QWidget* w : {static_cast<QWidget*>(ch2text), static_cast<QWidget*>(ch2vdiv)})
-        setColors(w, st.colorch2, st.colordivbgnd);
-    for (QWidget* w : {ch1label, ch1vdivtext, lblHorDelay1})
-        setColors(w, st.colorch1, std::nullopt);
-    for (QWidget* w : {ch2label, ch2vdivtext, lblHorDelay2})
-        setColors(w, st.colorch2, std::nullopt);
-    for (QLabel* l : txtMeasCH1) setColors(l, st.colorch1, st.colordivbgnd);
-    for (QLabel* l : txtMeasCH2) setColors(l, st.colorch2, st.colordivbgnd);
-    for (QWidget* w : {static_cast<QWidget*>(trigertext), static_cast<QWidget*>(tdivtext),
-                       static_cast<QWidget*>(lblDate), static_cast<QWidget*>(lblC1),
-                       static_cast<QWidget*>(lblC2), static_cast<QWidget*>(centerfr),
-                       static_cast<QWidget*>(avglabel)})
-        setColors(w, st.colorcursor, std::nullopt);
-    for (QLabel* l : lblMeas) setColors(l, st.colorcursor, std::nullopt);
-    for (QLabel* l : lblAnnoMark) setColors(l, st.colorcursor, std::nullopt);
-    setColors(seltimediv, st.colorcursor, st.colordivbgnd);
-    picMeasure->update();
+    colourMeasurePanel();
+    colourVertical();
+    colourHorizontal();
+    colourMeasurements();
+    colourTrigger();
+    colourAcquisition();
+    colourCursors();
+    setColors(avglabel, st.colorcursor, std::nullopt);
+    repaintMeasurePanel();
 }
 
 } // namespace kamre

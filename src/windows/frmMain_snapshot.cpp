@@ -10,24 +10,8 @@
 
 #include <QDir>
 #include <QPushButton>
-#include <QRegion>
 
 namespace kamre {
-
-namespace {
-
-// The picture's area as the user sees it: the composition with the labels, markers and the
-// measurement panel that sit on it, each as it is painted on the screen (hidden ones left out).
-QImage shownPicture(QWidget* picture, int width, int height)
-{
-    QImage shown(width, height, QImage::Format_RGB32);
-    shown.fill(Qt::black);
-    picture->render(&shown, QPoint(), QRegion(0, 0, width, height),
-                    QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    return shown;
-}
-
-} // namespace
 
 QPushButton* frmMain::buildSnapshotButton()
 {
@@ -42,7 +26,7 @@ void frmMain::Command1_Click()
 {
     draw(255);
     const QString name = snapshotFileName(m_host.now());
-    Picture2 = snapshotCanvas(shownPicture(Picture1, picW, picH), picW, picH);
+    Picture2 = snapshotCanvas(shownPicture(), picW, picH);
     if (st.snapshotinvert == 1) invertColors(Picture2);
 
     QString file;

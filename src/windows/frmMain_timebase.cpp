@@ -5,7 +5,8 @@
 
 #include "host/Host.h"
 #include "panel/TimeBase.h"
-#include "widgets/ThumbWheel.h"
+#include "panel/Wheel.h"
+#include "util/Rounding.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
 #include "windows/UserAction.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTabBar>
 
 namespace kamre {
 
@@ -41,6 +41,15 @@ QGroupBox* frmMain::buildHorizontal()
     delaytrttdis = textBox(QStringLiteral("delaytrttdis"), QStringLiteral("0"),
                            tr("Time of the trigger position mark, in picoseconds"),
                            tr("Trigger position in ps"));
+    // On the screen: the delay captions and the time/div under the graticule, and above it the
+    // trigger position mark.
+    lblHorDelay1 = placeOnScreen(QStringLiteral("lblHorDelay1"), QString(), 448, 535, 112, 20);
+    lblHorDelay2 = placeOnScreen(QStringLiteral("lblHorDelay2"), QString(), 448, 553, 112, 20);
+    tdivtext =
+        placeOnScreen(QStringLiteral("tdivtext"), QStringLiteral("100ns/div"), 584, 553, 68, 20);
+    ltp2 = named(newTrigPosMark(QStringLiteral("T")), QStringLiteral("ltp2"),
+                 tr("Trigger position mark"));
+    ltp2->setGeometry(32, 0, 8, 12);
     g->addWidget(buddy(tr("Time/div"), seltimediv), 0, 0);
     g->addWidget(seltimediv, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Additional Delay")), 1, 0, 1, 4);
@@ -67,7 +76,7 @@ QGroupBox* frmMain::buildHorizontal()
     connect(delaytrttdis, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_panel.setTriggerPositionText(t); });
     connect(&m_panel, &FrontPanel::delayTextChanged, this, [this](int ch) {
-        followText(channelControls(ch).delay, st.settings.channel(ch).delayText);
+        followText(delayControls(ch).delay, st.settings.channel(ch).delayText);
     });
     connect(&m_panel, &FrontPanel::triggerPositionChanged, this,
             [this] { followText(delaytrttdis, st.settings.triggerPosition); });
@@ -87,7 +96,7 @@ QGroupBox* frmMain::buildHorizontal()
     });
     // Enter in a delay box is its key press 13; a handler that clears the key consumes it.
     for (int channel : {1, 2}) {
-        onEvent(channelControls(channel).delay, QEvent::KeyPress, [this, channel](QEvent* e) {
+        onEvent(delayControls(channel).delay, QEvent::KeyPress, [this, channel](QEvent* e) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
             std::int16_t KeyAscii = 13;
@@ -99,6 +108,53 @@ QGroupBox* frmMain::buildHorizontal()
         });
     }
     return hor;
+}
+
+frmMain::DelayControls frmMain::delayControls(int channel)
+{
+    if (channel == 1) return {psofsetch1, lblHorDelay1};
+    return {psofsetch2, lblHorDelay2};
+}
+
+QString frmMain::timeDivText() const
+{
+    return seltimediv->currentText();
+}
+
+QString frmMain::delayEntry(int channel) const
+{
+    return (channel == 1 ? psofsetch1 : psofsetch2)->text();
+}
+
+void frmMain::wheelDelaySources(panel::WheelSources& s) const
+{
+    s.slenps1 = slenps1->isChecked();
+    s.slenps2 = slenps2->isChecked();
+    s.psofsetch1 = psofsetch1->text();
+    s.psofsetch2 = psofsetch2->text();
+}
+
+void frmMain::colourHorizontal()
+{
+    setColors(lblHorDelay1, st.colorch1, std::nullopt);
+    setColors(lblHorDelay2, st.colorch2, std::nullopt);
+    setColors(tdivtext, st.colorcursor, std::nullopt);
+    setColors(seltimediv, st.colorcursor, st.colordivbgnd);
+}
+
+void frmMain::applyHorizontalSetting(setup::SetupKey key)
+{
+    const PanelSettings& s = st.settings;
+    if (key == setup::SetupKey::slenps1)
+        setBox(slenps1, s.channels[0].wheelMovesDelay, [this] { slenps1_Click(); });
+    else if (key == setup::SetupKey::slenps2)
+        setBox(slenps2, s.channels[1].wheelMovesDelay, [this] { slenps2_Click(); });
+}
+
+void frmMain::storeHorizontalSettings(PanelSettings& s) const
+{
+    s.channels[0].wheelMovesDelay = slenps1->isChecked();
+    s.channels[1].wheelMovesDelay = slenps2->isChecked();
 }
 
 // Nothing is sent here: the new step reaches the instrument with the next re-sent set-up.
@@ -140,8 +196,7 @@ void frmMain::showTimeBase()
 void frmMain::psofsetch1_GotFocus()
 {
     // The wheel moves the delays while this box is being edited.
-    const int hpos = findtab(TabStrip2, QStringLiteral("HPOS"));
-    if (hpos > 0) TabStrip2->setCurrentIndex(hpos - 1);
+    selectPositionTab(QStringLiteral("HPOS"));
 }
 
 void frmMain::psofsetch2_GotFocus()
@@ -152,7 +207,7 @@ void frmMain::psofsetch2_GotFocus()
 void frmMain::delayKeyPress(int channel, std::int16_t& KeyAscii)
 {
     if (KeyAscii != 13) return;
-    const ChannelControls w = channelControls(channel);
+    const DelayControls w = delayControls(channel);
     const panel::DelayEnter d = panel::delayEnter(positionKey() == QLatin1String("HPOS"),
                                                   w.delay->text(), st.pointSweep, st.acqRunning);
     if (!d.acted) return;
@@ -178,7 +233,7 @@ void frmMain::slenps1_Click()
     const auto v = panel::slenpsWheelValue(slenps1->isChecked(), slenps2->isChecked(),
                                            positionKey() == QLatin1String("HPOS"),
                                            psofsetch1->text(), psofsetch2->text());
-    if (v) Slider1->setValue(*v);
+    if (v) setWheelValue(*v);
 }
 
 void frmMain::slenps2_Click()
@@ -189,6 +244,11 @@ void frmMain::slenps2_Click()
 void frmMain::delaytrttdis_LostFocus()
 {
     trigposupdate();
+}
+
+void frmMain::trigposupdate()
+{
+    ltp2->move(toInt32Even(panel::trigposupdate(delaytrttdis->text(), st.stepPs)), ltp2->y());
 }
 
 void frmMain::hposWheel(bool final)
@@ -203,7 +263,7 @@ void frmMain::hposWheel(bool final)
         return;
     }
     const panel::HposUpdate u = panel::hposFromWheel(
-        Slider1->Value(), slenps1->isChecked(), slenps2->isChecked(), st.stepPs, st.stepFactor);
+        wheelValue(), slenps1->isChecked(), slenps2->isChecked(), st.stepPs, st.stepFactor);
     if (u.delayText1) psofsetch1->setText(*u.delayText1);
     if (u.delayPtsCH1) st.delayPtsCH1 = *u.delayPtsCH1;
     if (u.delayText2) psofsetch2->setText(*u.delayText2);

@@ -4,7 +4,6 @@
 
 #include "panel/Trigger.h"
 #include "panel/Vertical.h"
-#include "widgets/ThumbWheel.h"
 #include "widgets/ValueSlider.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
@@ -19,7 +18,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTabBar>
 
 namespace kamre {
 
@@ -42,6 +40,10 @@ QGroupBox* frmMain::buildTrigger()
                    tr("Put the trigger level at 0 V"), tr("Set trigger level to zero"));
     trlevelmv = named(new QLabel(QStringLiteral("0mV")), QStringLiteral("trlevelmv"),
                       tr("Trigger level in millivolts"));
+    // On the screen, at the graticule's right edge: the draggable level marker.
+    trigertext = placeOnScreen(QStringLiteral("trigertext"), QStringLiteral("<TR"), 675, 269, 25,
+                               11, tr("Trigger level marker; drag it to move the level"));
+    markerStyle(trigertext);
     g->addWidget(buddy(tr("Source"), trigsource), 0, 0);
     g->addWidget(trigsource, 0, 1);
     g->addWidget(buddy(tr("Edge"), trigeredge), 1, 0);
@@ -114,6 +116,23 @@ void frmMain::showTriggerSource(bool known, const QString& caption)
     trlevelmv->setText(caption);
 }
 
+void frmMain::triggerInputs(ScreenInputs& in) const
+{
+    in.trigsource = trigsource->currentText();
+}
+
+void frmMain::showTriggerMarker(const MarkerLabels& m)
+{
+    if (!m.trigMarker) return;
+    setTextIfChanged(trlevelmv, m.trlevelmv);
+    moveIfChanged(trigertext, m.trigertextLeft, m.trigertextTop);
+}
+
+void frmMain::colourTrigger()
+{
+    setColors(trigertext, st.colorcursor, std::nullopt);
+}
+
 void frmMain::trigeredge_Click()
 {
     m_panel.setTriggerEdge(trigeredge->currentText());
@@ -138,7 +157,7 @@ void frmMain::trigertext_MouseDown(int Button, int /*Shift*/, double /*X*/, doub
 {
     if (Button != 1) return;
     markerGrab = panel::markerGrab(Y);
-    TabStrip2->setCurrentIndex(2); // "Trig. Position": the wheel now moves the level
+    selectPositionIndex(2); // "Trig. Position": the wheel now moves the level
 }
 
 // One pointer move with the left button: the level follows the pointer through the wheel. The
@@ -149,13 +168,14 @@ void frmMain::trigertext_MouseMove(int Button, int /*Shift*/, double /*X*/, doub
     trigDragging = true;
     const panel::TriggerSource source = panel::triggerSourceFromText(trigsource->currentText());
     const bool two = source == panel::TriggerSource::TRIG2;
-    const panel::TrigMarkerDrag d = panel::trigMarkerDrag(
-        source, trigertext->y(), Y, markerGrab, st.screenTop, markerTop(two ? 2 : 1),
-        two ? st.pxPerCodeCH2 : st.pxPerCodeCH1, two ? st.inputFactorCH2 : st.inputFactorCH1,
-        Slider1->Min(), Slider1->Max());
+    const WheelRange range = wheelRange();
+    const panel::TrigMarkerDrag d =
+        panel::trigMarkerDrag(source, trigertext->y(), Y, markerGrab, st.screenTop,
+                              markerTop(two ? 2 : 1), two ? st.pxPerCodeCH2 : st.pxPerCodeCH1,
+                              two ? st.inputFactorCH2 : st.inputFactorCH1, range.min, range.max);
     if (d.level) {
         (two ? st.trigpos2 : st.trigpos1) = *d.level;
-        Slider1->setValue(*d.wheelValue); // its change handling asks for no re-send meanwhile
+        setWheelValue(*d.wheelValue); // its change handling asks for no re-send meanwhile
     }
     Slider1_Scroll();
 }

@@ -2,10 +2,11 @@
 // the draggable channel markers on the screen. The arithmetic lives in panel/Vertical.
 #include "windows/frmMain.h"
 
+#include "display/Screen.h"
 #include "host/Host.h"
+#include "panel/EngFormat.h"
 #include "panel/Vertical.h"
 #include "util/Rounding.h"
-#include "widgets/ThumbWheel.h"
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
 #include "windows/UserAction.h"
@@ -16,7 +17,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QTabBar>
 
 namespace kamre {
 
@@ -49,6 +49,16 @@ QGroupBox* frmMain::buildVertical()
     ofsetch2 = named(new QLabel, QStringLiteral("ofsetch2"), tr("CH2 marker height in volts"));
     ch1enable->setChecked(true);
     ch2enable->setChecked(true);
+    // On the screen: the draggable markers at the graticule's left edge and the volts/div
+    // captions under it.
+    ch1text = placeOnScreen(QStringLiteral("ch1text"), QStringLiteral("CH1>"), 3, 269, 26, 12,
+                            tr("CH1 position marker; drag it to move the trace"));
+    ch2text = placeOnScreen(QStringLiteral("ch2text"), QStringLiteral("CH2>"), 3, 269, 26, 12,
+                            tr("CH2 position marker; drag it to move the trace"));
+    markerStyle(ch1text);
+    markerStyle(ch2text);
+    ch1vdivtext = placeOnScreen(QStringLiteral("ch1vdivtext"), QString(), 40, 535, 105, 20);
+    ch2vdivtext = placeOnScreen(QStringLiteral("ch2vdivtext"), QString(), 40, 553, 105, 20);
     setBuddy(ch1label, ch1vdiv);
     setBuddy(ch2label, ch2vdiv);
     g->addWidget(ch1label, 0, 0);
@@ -91,13 +101,77 @@ QGroupBox* frmMain::buildVertical()
     return vert;
 }
 
+frmMain::VerticalControls frmMain::verticalControls(int channel)
+{
+    if (channel == 1)
+        return {ch1vdiv, ch1enable,   invert1,     inviatr1,
+                ch1text, ch1vdivtext, vtSuffixCH1, invSuffixCH1};
+    return {ch2vdiv, ch2enable, invert2, inviatr2, ch2text, ch2vdivtext, vtSuffixCH2, invSuffixCH2};
+}
+
+bool frmMain::channelShown(int channel) const
+{
+    return (channel == 1 ? ch1enable : ch2enable)->isChecked();
+}
+
+QString frmMain::vdivEntry(int channel) const
+{
+    return (channel == 1 ? ch1vdiv : ch2vdiv)->currentText();
+}
+
+void frmMain::verticalInputs(ScreenInputs& in) const
+{
+    in.ch1enable = ch1enable->isChecked();
+    in.ch2enable = ch2enable->isChecked();
+    in.ch1textPixelTop = ch1text->y();
+    in.ch2textPixelTop = markerTop(2);
+    in.chTextWidth = ch1text->width();
+}
+
+void frmMain::showMarkerVolts(const MarkerLabels& m)
+{
+    // The captions are formatted only when the markers' heights change, not at every point of a
+    // sweep.
+    const std::array<QLabel*, 2> caption{ofsetch1, ofsetch2};
+    const std::array<double, 2> volts{m.ofsetch1, m.ofsetch2};
+    for (std::size_t k = 0; k < 2; ++k) {
+        if (m_markerVolts[k] == volts[k]) continue;
+        m_markerVolts[k] = volts[k];
+        setTextIfChanged(caption[k], engFormat(volts[k], 3) + QStringLiteral("V"));
+    }
+}
+
+void frmMain::placeChannelMarkers(const MarkerLabels& m)
+{
+    moveIfChanged(ch1text, m.ch1textLeft, ch1text->y());
+    moveIfChanged(ch2text, m.ch2textLeft, ch2text->y());
+    separateMarkers();
+}
+
+void frmMain::centreChannelMarkers()
+{
+    const int top = (1024 - 512) / 2 + st.screenTop - 7;
+    ch1text->move(ch1text->x(), top);
+    ch2text->move(ch2text->x(), top);
+}
+
+void frmMain::colourVertical()
+{
+    for (QWidget* w : {static_cast<QWidget*>(ch1text), static_cast<QWidget*>(ch1vdiv)})
+        setColors(w, st.colorch1, st.colordivbgnd);
+    for (QWidget* w : {static_cast<QWidget*>(ch2text), static_cast<QWidget*>(ch2vdiv)})
+        setColors(w, st.colorch2, st.colordivbgnd);
+    for (QWidget* w : {ch1label, ch1vdivtext}) setColors(w, st.colorch1, std::nullopt);
+    for (QWidget* w : {ch2label, ch2vdivtext}) setColors(w, st.colorch2, std::nullopt);
+}
+
 // The engine applied the channel's volts/div (a change, or the re-applied gains of a set-up):
 // the list shows it, and the captions, cursors and the stored sweep follow the new scale at once,
 // also while acquisition is stopped (the drawing is suppressed anyway while a re-send is
 // pending).
 void frmMain::showVdiv(int channel)
 {
-    const ChannelControls w = channelControls(channel);
+    const VerticalControls w = verticalControls(channel);
     const ChannelSettings& s = st.settings.channel(channel);
     followList(w.vdiv, s.vdivText);
     followBox(w.viaTrigger, s.viaTrigger);
@@ -132,7 +206,7 @@ void frmMain::inviatr2_Click()
 
 void frmMain::invertChannel(int channel)
 {
-    const ChannelControls w = channelControls(channel);
+    const VerticalControls w = verticalControls(channel);
     const bool on = st.settings.channel(channel).invert;
     followBox(w.invert, on);
     w.invSuffix = panel::invSuffix(on);
@@ -158,7 +232,7 @@ void frmMain::invert2_Click()
 
 void frmMain::enableChannel(int channel)
 {
-    const ChannelControls w = channelControls(channel);
+    const VerticalControls w = verticalControls(channel);
     const bool on = st.settings.channel(channel).enabled;
     followBox(w.enable, on);
     w.marker->setVisible(on);
@@ -186,7 +260,7 @@ void frmMain::posupdate(int channel)
 
 void frmMain::showPosition(int channel, double markerTop)
 {
-    QLabel* marker = channelControls(channel).marker;
+    QLabel* marker = verticalControls(channel).marker;
     marker->move(marker->x(), toInt32Even(markerTop));
     if (channel == 2) m_ch2MarkerShift = 0;
     separateMarkers();
@@ -210,7 +284,7 @@ void frmMain::markerDown(int channel, int Button, double Y)
 {
     if (Button != 1) return;
     markerGrab = panel::markerGrab(Y);
-    TabStrip2->setCurrentIndex(channel == 1 ? 0 : 1); // the wheel now moves this channel
+    selectPositionIndex(channel == 1 ? 0 : 1); // the wheel now moves this channel
 }
 
 // One pointer move with the left button: the label follows the pointer, the position goes on
@@ -218,12 +292,13 @@ void frmMain::markerDown(int channel, int Button, double Y)
 void frmMain::markerMove(int channel, int Button, double Y)
 {
     if (Button != 1) return;
-    QLabel* marker = channelControls(channel).marker;
-    const panel::ChannelMarkerDrag d = panel::channelMarkerDrag(
-        markerTop(channel), Y, markerGrab, st.screenTop, Slider1->Min(), Slider1->Max());
+    QLabel* marker = verticalControls(channel).marker;
+    const WheelRange range = wheelRange();
+    const panel::ChannelMarkerDrag d = panel::channelMarkerDrag(markerTop(channel), Y, markerGrab,
+                                                                st.screenTop, range.min, range.max);
     marker->move(marker->x(), toInt32Even(d.labelTop));
     if (channel == 2) m_ch2MarkerShift = 0;
-    Slider1->setValue(d.position);
+    setWheelValue(d.position);
     posupdate(channel);
 }
 

@@ -8,11 +8,9 @@
 #include "widgets/PropertyStore.h"
 #include "widgets/ThumbWheel.h"
 #include "windows/ControlFactory.h"
+#include "windows/UserAction.h"
 
-#include <QCheckBox>
 #include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -104,13 +102,45 @@ void frmMain::initTabs()
         }
         TabStrip2->setCurrentIndex(0);
     }
-    {
-        const QSignalBlocker quiet(TabStrip3);
-        for (const char* caption : {"Vertical", "Horizontal", "OFF"})
-            TabStrip3->addTab(QString::fromLatin1(caption));
-        TabStrip3->setCurrentIndex(panel::kCursorTabOff - 1); // no cursors at start
-    }
-    for (QLabel* l : {centerfr, lblC1, lblC2}) l->hide();
+    initCursorTabs();
+}
+
+void frmMain::selectPositionIndex(int index)
+{
+    TabStrip2->setCurrentIndex(index);
+}
+
+void frmMain::selectPositionTab(const QString& key)
+{
+    const int i = findtab(TabStrip2, key);
+    if (i > 0) TabStrip2->setCurrentIndex(i - 1);
+}
+
+int frmMain::wheelValue() const
+{
+    return Slider1->Value();
+}
+
+void frmMain::setWheelValue(int value)
+{
+    Slider1->setValue(value);
+}
+
+frmMain::WheelRange frmMain::wheelRange() const
+{
+    return {Slider1->Min(), Slider1->Max()};
+}
+
+void frmMain::applyWheelSetting(setup::SetupKey key)
+{
+    if (key != setup::SetupKey::TabStrip2) return;
+    if (const int i = findtab(TabStrip2, st.settings.positionTab); i > 0)
+        selectTab(TabStrip2, i - 1, [this] { TabStrip2_Click(); });
+}
+
+void frmMain::storeWheelSettings(PanelSettings& s) const
+{
+    s.positionTab = positionKey();
 }
 
 int frmMain::findtab(const QTabBar* strip, const QString& key) const
@@ -149,10 +179,7 @@ void frmMain::TabStrip2_Click()
     s.ch1textTop = st.ch1textTop;
     s.ch2textTop = st.ch2textTop;
     s.trigWheelPos = st.trigWheelPos;
-    s.slenps1 = slenps1->isChecked();
-    s.slenps2 = slenps2->isChecked();
-    s.psofsetch1 = psofsetch1->text();
-    s.psofsetch2 = psofsetch2->text();
+    wheelDelaySources(s);
     s.intcr1vpos = st.intcr1vpos;
     s.intcr2vpos = st.intcr2vpos;
     s.intcr1hpos = st.intcr1hpos;
@@ -181,8 +208,7 @@ void frmMain::TabStrip3_Click()
         }
     }
     if (c.runCalccursors) calccursors();
-    if (c.readoutsVisible)
-        for (QLabel* l : {centerfr, lblC1, lblC2}) l->setVisible(*c.readoutsVisible);
+    if (c.readoutsVisible) showCursorReadouts(*c.readoutsVisible);
     TabStrip2_Click();
     draw(255); // the cursor lines appear or go at once
 }
