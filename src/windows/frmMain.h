@@ -473,7 +473,7 @@ private:
     // The status as the engine reports it, in its text and colour.
     void showStatus(const AcqStatus& status, bool repaintNow);
     // What every tick shows after the engine's work: the date.
-    void tickHousekeeping(bool nested);
+    void tickHousekeeping();
     // The whole picture the engine found due: the traces placed anew when realigned, the
     // measurement panel, the screen.
     void showCompletePicture(bool realigned);

@@ -93,7 +93,7 @@ void frmMain::connectEngine()
         if (m_calibration) m_calibration->calstatus->setText(text);
     });
     connect(&m_acq, &Acquisition::linearityLeftEarly, this, [this] { linearityLeftEarly(); });
-    connect(&m_acq, &Acquisition::ticked, this, [this](bool nested) { tickHousekeeping(nested); });
+    connect(&m_acq, &Acquisition::ticked, this, [this] { tickHousekeeping(); });
     connect(&m_acq, &Acquisition::completePicture, this,
             [this](bool realigned) { showCompletePicture(realigned); });
 }
@@ -123,7 +123,7 @@ void frmMain::Timer1_Timer()
     m_acq.tick();
 }
 
-void frmMain::tickHousekeeping(bool nested)
+void frmMain::tickHousekeeping()
 {
     if (closing()) return;
     const QDateTime now = m_host.now();
