@@ -75,6 +75,11 @@ QGroupBox* frmMain::buildHorizontal()
             [this](const QString& t) { m_panel.setDelayText(2, t); });
     connect(delaytrttdis, &QLineEdit::textChanged, this,
             [this](const QString& t) { m_panel.setTriggerPositionText(t); });
+    // An applied delay shows in its caption under the graticule.
+    connect(&m_panel, &FrontPanel::delayApplied, this, [this](int ch) {
+        const auto caption = panel::delayCaption(st.settings.channel(ch).delayText, st.pointSweep);
+        if (caption) delayControls(ch).delayCaption->setText(*caption);
+    });
     connect(&m_panel, &FrontPanel::delayTextChanged, this, [this](int ch) {
         followText(delayControls(ch).delay, st.settings.channel(ch).delayText);
     });
@@ -207,13 +212,10 @@ void frmMain::psofsetch2_GotFocus()
 void frmMain::delayKeyPress(int channel, std::int16_t& KeyAscii)
 {
     if (KeyAscii != 13) return;
-    const DelayControls w = delayControls(channel);
-    const panel::DelayEnter d = panel::delayEnter(positionKey() == QLatin1String("HPOS"),
-                                                  w.delay->text(), st.pointSweep, st.acqRunning);
-    if (!d.acted) return;
-    if (d.caption) w.delayCaption->setText(*d.caption);
-    if (d.setDelayChanged) st.delayChanged = true;
-    if (d.raiseChanges) raiseChanges(Changes::ClearData);
+    // Enter applies the typed delay while the wheel is on "Hor. Position"; otherwise only the
+    // text changed.
+    if (positionKey() != QLatin1String("HPOS")) return;
+    m_panel.applyDelay(channel);
 }
 
 void frmMain::psofsetch1_KeyPress(std::int16_t& KeyAscii)
