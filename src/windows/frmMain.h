@@ -159,6 +159,10 @@ public:
     }
     // The instrument's ID words, as the calibration window read them from its flash.
     void setInstrumentIds(quint16 hardware, quint16 firmware);
+    // The remote control as the title shows it ("remote control on 127.0.0.1:5025, 1 client");
+    // empty: off. notice: what About adds about it (that anyone reaching a port open beyond
+    // this machine can drive the instrument), empty for none.
+    void setRemoteStatus(const QString& status, const QString& notice = QString());
 
     // ---- data export (frmMain_export.cpp) ----
     // File > ExportData: the waveforms on screen and the results shown, as a CSV file.
@@ -581,6 +585,7 @@ private:
 
     // ---- help and about ----
     QString m_transportDescription;
+    QString m_remoteNotice;
 
     InstrumentState& st;
     Host& m_host;

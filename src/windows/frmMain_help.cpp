@@ -41,6 +41,13 @@ void frmMain::setInstrumentIds(quint16 hardware, quint16 firmware)
     st.instrumentIds = InstrumentIds{hardware, firmware};
 }
 
+void frmMain::setRemoteStatus(const QString& status, const QString& notice)
+{
+    const QString title = QStringLiteral("Orlix - KAMRE  V1.6");
+    setWindowTitle(status.isEmpty() ? title : title + QStringLiteral("  \u2014  ") + status);
+    m_remoteNotice = notice;
+}
+
 void frmMain::MenuAbout_Click()
 {
     QString text =
@@ -55,6 +62,7 @@ void frmMain::MenuAbout_Click()
     else
         text += QStringLiteral("\nHardware and firmware IDs: not read yet (Calibration > Edit "
                                "Calibration Data reads them)");
+    if (!m_remoteNotice.isEmpty()) text += QStringLiteral("\n\n") + m_remoteNotice;
     m_host.messageBox(text, QStringLiteral("About KAMRE"), MsgButtons::Ok, MsgIcon::Information);
 }
 

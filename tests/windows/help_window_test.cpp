@@ -146,4 +146,21 @@ TEST_F(About, NamesProgramToolkitAndTransportAndTheIdsOnceRead)
         << text.toStdString();
 }
 
+TEST_F(About, TheRemoteControlShowsInTheTitleAndItsNoticeInAbout)
+{
+    const QString title = w->windowTitle();
+    EXPECT_EQ(title, "Orlix - KAMRE  V1.6");
+    w->setRemoteStatus(
+        QStringLiteral("remote control on 192.168.1.5:5025, 2 clients"),
+        QStringLiteral("Anyone who reaches 192.168.1.5:5025 can drive the instrument."));
+    EXPECT_TRUE(w->windowTitle().startsWith(title));
+    EXPECT_TRUE(w->windowTitle().endsWith("remote control on 192.168.1.5:5025, 2 clients"))
+        << w->windowTitle().toStdString();
+    EXPECT_TRUE(
+        shown().endsWith("\n\nAnyone who reaches 192.168.1.5:5025 can drive the instrument."));
+    w->setRemoteStatus(QString());
+    EXPECT_EQ(w->windowTitle(), title);
+    EXPECT_FALSE(shown().contains("Anyone"));
+}
+
 } // namespace
