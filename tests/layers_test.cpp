@@ -37,6 +37,7 @@ const std::map<std::string, FolderSet>& allowedIncludes()
         {"setup",       {"files", "state", "util"}},
         {"calibration", {"device", "files", "measure", "state", "host", "util"}},
         {"export",      {"files", "measure", "panel", "state", "util"}},
+        {"remote",      {"frontpanel", "acquisition", "panel", "state", "util"}},
         {"acquisition", {"calibration", "measure", "panel", "device", "state", "host", "util"}},
         {"frontpanel",  {"acquisition", "calibration", "measure", "panel", "setup", "device", "host", "state"}},
         {"widgets",     {"util"}},

@@ -397,6 +397,11 @@ void Acquisition::sdisplay1ghzt()
         emit sweepPointShown(i);
     }
     emit sweepStored();
+    // A sweep that ran to its end (not one a change or STOP cut short).
+    if (mode != None && i > 640) {
+        if (mode != Ch2) emit dataComplete(1);
+        if (mode != Ch1) emit dataComplete(2);
+    }
     analyse();
 }
 
@@ -474,12 +479,13 @@ void Acquisition::sdisplaych(std::int16_t channel)
         if (enabled(1)) st.scopeState = scopestate::scopech1f;
         st.dataValidCH2 = true;
     }
+    emit dataComplete(channel);
     restartBlock(channel);
 }
 
 void Acquisition::analyse()
 {
-    makemeasurement(st, st.settings.displayMeasurements);
+    makemeasurement(st, st.settings.displayMeasurements || m_analysisWanted);
     emit analysed();
 }
 

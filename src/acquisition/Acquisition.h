@@ -94,6 +94,8 @@ public:
     bool startLinearityCalibration();
 
     const AcqStatus& status() const { return m_status; }
+    // The analysis also runs while the measurements are not shown (a remote client reads them).
+    void setAnalysisWanted(bool wanted) { m_analysisWanted = wanted; }
     DeviceLink& link() { return m_link; }
     // The point of the sweep in progress that the screen shows last.
     std::int16_t currentPoint() const { return m_currentPoint; }
@@ -116,6 +118,8 @@ signals:
     void sweepStored();
     // The stored data were analysed (after every sweep and every block poll).
     void analysed();
+    // Channel's data of a whole sweep or block are stored and valid.
+    void dataComplete(int channel);
     // The linearity calibration counted an error byte; text: its progress.
     void linearityProgress(const QString& text);
     void linearityCompleted(const QString& text);
@@ -144,6 +148,7 @@ private:
     QTimer m_timer;
     AcqStatus m_status;
     bool m_closed = false;
+    bool m_analysisWanted = false;
     int m_tickDepth = 0;
     std::int16_t m_currentPoint = 0;
     // Blocks of CH1 and of CH2 in a row that did not arrive whole (counted up to the number

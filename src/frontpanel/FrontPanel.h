@@ -90,6 +90,11 @@ public:
     // ch2textTop); display only.
     void updateChannelPosition(int ch);
 
+    // ---- reset ----
+    // Every setting to its start value, as a fresh start without a set-up file has them, each
+    // through its own call (so the instrument and the panel follow).
+    void resetSettings();
+
     // ---- start-up ----
     // Asked between the steps of the start-up: once it says so, the start-up stops after the
     // step in progress and leaves the automatic set-up file as it is.

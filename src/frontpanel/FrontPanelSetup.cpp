@@ -342,6 +342,49 @@ bool FrontPanel::startUp()
     return true;
 }
 
+void FrontPanel::resetSettings()
+{
+    st.trigLevel = 2048;
+    st.trigpos1 = st.trigpos2 = 2048;
+    st.hyst1 = st.hyst2 = 0;
+    st.intcr1vpos = 400;
+    st.intcr2vpos = 100;
+    st.intcr1hpos = 100;
+    st.intcr2hpos = 300;
+    st.persisttime = 3;
+    setColDefault(st);
+    emit coloursChanged();
+    const QString vdiv = QString::fromLatin1(panel::voltsDivTable()[2].text);
+    for (int ch : {1, 2}) {
+        st.settings.channel(ch).viaTrigger = false;
+        setVdiv(ch, vdiv);
+        setInvert(ch, false);
+        setChannelEnabled(ch, true);
+        setDelayText(ch, QStringLiteral("0"));
+        st.channel(ch).textTop = 512;
+        updateChannelPosition(ch);
+    }
+    setTriggerEdge(QString(kTriggerEdges[0]));
+    setTriggerSource(QString(kTriggerSources[0]));
+    setTriggerTimeout(QStringLiteral("65000"));
+    setTriggerPositionText(QStringLiteral("0"));
+    setFilterAverage(false);
+    setFastConversion(false);
+    setTimeBase(QString::fromLatin1(panel::timeBaseTable()[panel::kTimeBaseStartIndex].text));
+    PanelSettings& s = st.settings;
+    s.channels[0].wheelMovesDelay = s.channels[1].wheelMovesDelay = false;
+    s.dots = s.persistence = s.displayMeasurements = false;
+    s.grid = true;
+    s.measurement = {};
+    s.cursorChannelIndex = 0;
+    s.cursorTab = kCursorTabCount; // no cursors
+    for (SetupKey k :
+         {SetupKey::slenps1, SetupKey::slenps2, SetupKey::eyeon, SetupKey::gridenable,
+          SetupKey::persist, SetupKey::displaymeas, SetupKey::cmbmeas0, SetupKey::cmbmeas1,
+          SetupKey::cmbmeas2, SetupKey::cursorselect, SetupKey::TabStrip3})
+        emit viewSettingLoaded(k);
+}
+
 void FrontPanel::updateChannelPosition(int ch)
 {
     const ChannelFields c = st.channel(ch);

@@ -1,0 +1,562 @@
+// The remote control's command table and what each command does.
+#include "remote/RemoteControl.h"
+
+#include "acquisition/Acquisition.h"
+#include "frontpanel/FrontPanel.h"
+#include "frontpanel/Session.h"
+#include "panel/TimeBase.h"
+#include "panel/Vertical.h"
+#include "remote/LogStep.h"
+#include "remote/ScpiFormat.h"
+#include "remote/ScpiParam.h"
+#include "state/InstrumentState.h"
+#include "state/ScopeState.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace kamre::remote {
+
+namespace {
+
+enum Handler : int {
+    Idn,
+    Rst,
+    Cls,
+    Ese,
+    Esr,
+    Stb,
+    Opc,
+    Wai,
+    Tst,
+    SystError,
+    Run,
+    Stop,
+    AcqState,
+    TimeScale,
+    ChanScale,
+    ChanDisplay,
+    ChanInvert,
+    ChanInput,
+    ChanDelay,
+    TrigSource,
+    TrigSlope,
+    TrigHysteresis,
+    TrigTimeout,
+    WavSource,
+    WavFormat,
+    WavData,
+    WavPoints,
+    WavPreamble,
+    MeasureFirst, // one handler per kind, in the order of kMeasures
+};
+
+// A measurement as SCPI names it, the panel's result it reads, and its base unit.
+enum class Quantity { Volts, Seconds, Hertz, Percent };
+struct MeasureKind {
+    const char* header;
+    MeasField field;
+    Quantity quantity;
+};
+
+const MeasureKind kMeasures[] = {
+    {":MEASure:VMAX", MeasVMax, Quantity::Volts},
+    {":MEASure:VMIN", MeasVMin, Quantity::Volts},
+    {":MEASure:VPP", MeasPeakToPeak, Quantity::Volts},
+    {":MEASure:VAMPlitude", MeasAmplitude, Quantity::Volts},
+    {":MEASure:VTOP", MeasTop, Quantity::Volts},
+    {":MEASure:VBASe", MeasBase, Quantity::Volts},
+    {":MEASure:VAVerage", MeasMean, Quantity::Volts},
+    {":MEASure:FREQuency", MeasFrequency, Quantity::Hertz},
+    {":MEASure:PERiod", MeasPeriod, Quantity::Seconds},
+    {":MEASure:RISetime", MeasRiseTime, Quantity::Seconds},
+    {":MEASure:FALLtime", MeasFallTime, Quantity::Seconds},
+    {":MEASure:PWIDth", MeasPulsePos, Quantity::Seconds},
+    {":MEASure:NWIDth", MeasPulseNeg, Quantity::Seconds},
+    {":MEASure:DUTYcycle", MeasPulsePos, Quantity::Percent},
+};
+constexpr int kMeasureCount = int(sizeof kMeasures / sizeof kMeasures[0]);
+
+std::vector<CommandEntry> commandEntries()
+{
+    std::vector<CommandEntry> e = {
+        {"*IDN", Form::Query, Idn},
+        {"*RST", Form::Set, Rst, {0, 0}},
+        {"*CLS", Form::Set, Cls, {0, 0}},
+        {"*ESE", Form::Both, Ese},
+        {"*ESR", Form::Query, Esr},
+        {"*STB", Form::Query, Stb},
+        {"*OPC", Form::Both, Opc, {0, 0}},
+        {"*WAI", Form::Set, Wai, {0, 0}},
+        {"*TST", Form::Query, Tst},
+        {":SYSTem:ERRor", Form::Query, SystError},
+        {":SYSTem:ERRor:NEXT", Form::Query, SystError},
+        {":RUN", Form::Set, Run, {0, 0}},
+        {":STOP", Form::Set, Stop, {0, 0}},
+        {":ACQuire:STATe", Form::Query, AcqState},
+        {":TIMebase:SCALe", Form::Both, TimeScale},
+        {":CHANnel#:SCALe", Form::Both, ChanScale},
+        {":CHANnel#:DISPlay", Form::Both, ChanDisplay},
+        {":CHANnel#:INVert", Form::Both, ChanInvert},
+        {":CHANnel#:INPut", Form::Both, ChanInput},
+        {":CHANnel#:DELay", Form::Both, ChanDelay},
+        {":TRIGger:SOURce", Form::Both, TrigSource},
+        {":TRIGger:SLOPe", Form::Both, TrigSlope},
+        {":TRIGger:HYSTeresis", Form::Both, TrigHysteresis},
+        {":TRIGger:TIMEout", Form::Both, TrigTimeout},
+        {":WAVeform:SOURce", Form::Both, WavSource},
+        {":WAVeform:FORMat", Form::Both, WavFormat},
+        {":WAVeform:DATA", Form::Query, WavData},
+        {":WAVeform:POINts", Form::Query, WavPoints},
+        {":WAVeform:PREamble", Form::Query, WavPreamble},
+    };
+    for (int i = 0; i < kMeasureCount; ++i)
+        e.push_back({kMeasures[i].header, Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
+    return e;
+}
+
+// The seconds per division an entry of the time base list stands for ("20ns/div": 2e-8).
+double secondsPerDivision(const char* text)
+{
+    const QByteArray t(text);
+    const qsizetype s = t.indexOf("s/div");
+    if (s < 1) return 0;
+    double scale = 1;
+    qsizetype end = s;
+    switch (t[s - 1]) {
+    case 'p':
+        scale = 1e-12;
+        --end;
+        break;
+    case 'n':
+        scale = 1e-9;
+        --end;
+        break;
+    case 'u':
+        scale = 1e-6;
+        --end;
+        break;
+    case 'm':
+        scale = 1e-3;
+        --end;
+        break;
+    default:
+        break;
+    }
+    return t.left(end).toDouble() * scale;
+}
+
+// The volts per division of an entry of the volts/div list ("20mV": 0.02).
+double voltsPerDivision(const char* text)
+{
+    const QByteArray t(text);
+    if (t.endsWith("mV")) return t.chopped(2).toDouble() / 1000.0;
+    if (t.endsWith("V")) return t.chopped(1).toDouble();
+    return 0;
+}
+
+const std::vector<double>& timeBaseSteps()
+{
+    static const std::vector<double> steps = [] {
+        std::vector<double> v;
+        for (const auto& e : panel::timeBaseTable()) v.push_back(secondsPerDivision(e.text));
+        return v;
+    }();
+    return steps;
+}
+
+const std::vector<double>& voltsDivSteps()
+{
+    static const std::vector<double> steps = [] {
+        std::vector<double> v;
+        for (const auto& e : panel::voltsDivTable()) v.push_back(voltsPerDivision(e.text));
+        return v;
+    }();
+    return steps;
+}
+
+// A channel named as a parameter: CHANnel<n> in short or long form, n 1 (when left out) or 2.
+Converted<int> channelParam(QByteArrayView p)
+{
+    QByteArray word = p.toByteArray().toUpper();
+    qsizetype digits = word.size();
+    while (digits > 0 && word[digits - 1] >= '0' && word[digits - 1] <= '9') --digits;
+    const QByteArray mnemonic = word.left(digits);
+    const QByteArray number = word.mid(digits);
+    Converted<int> out;
+    if (mnemonic != "CHAN" && mnemonic != "CHANNEL") {
+        out.error = ScpiError::IllegalParameterValue;
+        return out;
+    }
+    out.value = number.isEmpty() ? 1 : (number.size() > 1 ? 0 : number.toInt());
+    if (out.value < 1 || out.value > 2) out.error = ScpiError::IllegalParameterValue;
+    return out;
+}
+
+int channelOf(const Command& c)
+{
+    return c.suffixes.empty() ? 1 : c.suffixes.front();
+}
+
+} // namespace
+
+RemoteControl::RemoteControl(Session& session, QString version, QObject* parent)
+    : QObject(parent), m_session(session), m_version(std::move(version)), m_table(commandEntries())
+{
+    connect(&m_session.acquisition(), &Acquisition::dataComplete, this,
+            [this](int channel) { capture(channel); });
+}
+
+void RemoteControl::clientGone(int client)
+{
+    m_clients.erase(client);
+    if (m_clients.empty()) m_session.acquisition().setAnalysisWanted(false);
+}
+
+void RemoteControl::capture(int channel)
+{
+    InstrumentState& st = m_session.state();
+    const ChannelFields c = st.channel(channel);
+    Capture& k = m_captures[std::size_t(channel == 1 ? 0 : 1)];
+    k.valid = true;
+    k.samples = c.samples;
+    k.mv = c.mv;
+    k.secondsPerPoint = panel::psPerPoint(st.stepPs, st.stepFactor) * 1e-12;
+    k.voltsPerCode = c.rangeFactor * c.inputFactor / 1000.0;
+    k.delaySeconds = double(c.tbOffset) * 1e-12;
+}
+
+QByteArray RemoteControl::handleLine(int client, QByteArrayView line)
+{
+    Client& cl = m_clients[client];
+    // A client may read measurements: the analysis runs for it whether or not they are shown.
+    m_session.acquisition().setAnalysisWanted(true);
+    QByteArray out;
+    for (const Command& c : parseLine(m_table, line)) {
+        if (c.error != ScpiError::None) {
+            cl.status.reportError(c.error);
+            break;
+        }
+        QByteArray answer;
+        const ScpiError e = run(cl, c, &answer);
+        if (e != ScpiError::None) {
+            cl.status.reportError(e);
+            break;
+        }
+        if (c.query) {
+            out += answer;
+            if (!answer.endsWith('\n')) out += '\n';
+        }
+    }
+    return out;
+}
+
+ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answer)
+{
+    FrontPanel& panel = m_session.panel();
+    InstrumentState& st = m_session.state();
+    PanelSettings& s = st.settings;
+    const QByteArrayView param = c.params.empty() ? QByteArrayView() : QByteArrayView(c.params[0]);
+    const int handler = c.entry->handler;
+    if (handler >= MeasureFirst) return measure(handler, c, answer);
+
+    switch (handler) {
+    case Idn: {
+        const InstrumentIds ids = st.instrumentIds.value_or(InstrumentIds{});
+        *answer = "Orlix,KAMRE TLX2B," + QByteArray::number(ids.hardwareId) + ',' +
+                  QByteArray::number(ids.firmwareId) + '/' + m_version.toLatin1();
+        return ScpiError::None;
+    }
+    case Rst:
+        panel.resetSettings();
+        return ScpiError::None;
+    case Cls:
+        client.status.clear();
+        return ScpiError::None;
+    case Ese: {
+        if (c.query) {
+            *answer = formatNR1(client.status.eventEnable());
+            return ScpiError::None;
+        }
+        const Converted<double> v = toNumber(param);
+        if (!v.ok()) return v.error;
+        if (!(v.value >= 0 && v.value <= 255)) return ScpiError::DataOutOfRange;
+        client.status.setEventEnable(std::uint8_t(std::lround(v.value)));
+        return ScpiError::None;
+    }
+    case Esr:
+        *answer = formatNR1(client.status.readEventRegister());
+        return ScpiError::None;
+    case Stb:
+        *answer = formatNR1(client.status.statusByte(false));
+        return ScpiError::None;
+    case Opc:
+        // Every command has run to its end when the next one is read.
+        if (c.query)
+            *answer = "1";
+        else
+            client.status.setOperationComplete();
+        return ScpiError::None;
+    case Wai:
+        return ScpiError::None;
+    case Tst:
+        *answer = "0";
+        return ScpiError::None;
+    case SystError:
+        *answer = client.status.errors().popAnswer();
+        return ScpiError::None;
+    case Run:
+        panel.run();
+        return ScpiError::None;
+    case Stop:
+        panel.stop();
+        return ScpiError::None;
+    case AcqState:
+        *answer = formatString(statusText(m_session.acquisition().status()).toUtf8());
+        return ScpiError::None;
+    case TimeScale: {
+        const std::vector<double>& steps = timeBaseSteps();
+        if (c.query) {
+            const panel::TimeBaseEntry* e = panel::findTimeBase(s.timeBaseText);
+            *answer = e ? formatNR3(secondsPerDivision(e->text)) : QByteArray(kNotANumber);
+            return ScpiError::None;
+        }
+        const Converted<double> v = toNumber(param, Unit::Second);
+        if (!v.ok()) return v.error;
+        const NearestStep n = nearestLogStep(v.value, steps);
+        if (n.error != ScpiError::None) return n.error;
+        panel.setTimeBase(QString::fromLatin1(panel::timeBaseTable()[std::size_t(n.index)].text));
+        return ScpiError::None;
+    }
+    case ChanScale: {
+        const int ch = channelOf(c);
+        if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
+        const std::vector<double>& steps = voltsDivSteps();
+        if (c.query) {
+            const panel::VoltsDivEntry* e = panel::findVoltsDiv(s.channel(ch).vdivText);
+            *answer = e ? formatNR3(voltsPerDivision(e->text)) : QByteArray(kNotANumber);
+            return ScpiError::None;
+        }
+        const Converted<double> v = toNumber(param, Unit::Volt);
+        if (!v.ok()) return v.error;
+        const NearestStep n = nearestLogStep(v.value, steps);
+        if (n.error != ScpiError::None) return n.error;
+        panel.setVdiv(ch, QString::fromLatin1(panel::voltsDivTable()[std::size_t(n.index)].text));
+        return ScpiError::None;
+    }
+    case ChanDisplay:
+    case ChanInvert: {
+        const int ch = channelOf(c);
+        if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
+        const bool display = handler == ChanDisplay;
+        if (c.query) {
+            *answer = (display ? s.channel(ch).enabled : s.channel(ch).invert) ? "1" : "0";
+            return ScpiError::None;
+        }
+        const Converted<bool> on = toBoolean(param);
+        if (!on.ok()) return on.error;
+        if (display)
+            panel.setChannelEnabled(ch, on.value);
+        else
+            panel.setInvert(ch, on.value);
+        return ScpiError::None;
+    }
+    case ChanInput: {
+        const int ch = channelOf(c);
+        if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
+        if (c.query) {
+            *answer = s.channel(ch).viaTrigger ? "TRIG" : "SAMP";
+            return ScpiError::None;
+        }
+        const Converted<int> i = toChoice(param, {"SAMPler", "TRIGger"});
+        if (!i.ok()) return i.error;
+        panel.setViaTrigger(ch, i.value == 1);
+        return ScpiError::None;
+    }
+    case ChanDelay: {
+        const int ch = channelOf(c);
+        if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
+        if (c.query) {
+            bool ok = false;
+            const double ps = s.channel(ch).delayText.toDouble(&ok);
+            *answer = ok ? formatNR3(ps * 1e-12) : QByteArray(kNotANumber);
+            return ScpiError::None;
+        }
+        // The delays reach the instrument on the fast time bases only; the panel's boxes are
+        // shut on the slow ones.
+        if (st.pointSweep) return ScpiError::SettingsConflict;
+        const Converted<double> v = toNumber(param, Unit::Second);
+        if (!v.ok()) return v.error;
+        const double ps = v.value * 1e12;
+        if (!(std::fabs(ps) <= double(std::numeric_limits<std::int32_t>::max())))
+            return ScpiError::DataOutOfRange;
+        panel.setDelay(ch, std::int32_t(std::nearbyint(ps)));
+        return ScpiError::None;
+    }
+    case TrigSource: {
+        if (c.query) {
+            *answer = s.triggerSource.toLatin1();
+            return ScpiError::None;
+        }
+        const Converted<int> i = toChoice(param, {"TRIG1", "TRIG2"});
+        if (!i.ok()) return i.error;
+        panel.setTriggerSource(i.value == 0 ? QStringLiteral("TRIG1") : QStringLiteral("TRIG2"));
+        return ScpiError::None;
+    }
+    case TrigSlope: {
+        if (c.query) {
+            *answer = s.triggerEdge == QLatin1String("Negative") ? "NEG" : "POS";
+            return ScpiError::None;
+        }
+        const Converted<int> i = toChoice(param, {"POSitive", "NEGative"});
+        if (!i.ok()) return i.error;
+        panel.setTriggerEdge(i.value == 0 ? QStringLiteral("Positive")
+                                          : QStringLiteral("Negative"));
+        return ScpiError::None;
+    }
+    case TrigHysteresis: {
+        if (c.query) {
+            *answer = formatNR1(s.hysteresis);
+            return ScpiError::None;
+        }
+        const Converted<double> v = toNumber(param);
+        if (!v.ok()) return v.error;
+        if (!(v.value >= 0 && v.value <= kHysteresisMax)) return ScpiError::DataOutOfRange;
+        panel.setHysteresis(int(std::lround(v.value)));
+        return ScpiError::None;
+    }
+    case TrigTimeout: {
+        if (c.query) {
+            bool ok = false;
+            const double ms = s.triggerTimeout.toDouble(&ok);
+            *answer = ok ? formatNR3(ms / 1000.0) : QByteArray(kNotANumber);
+            return ScpiError::None;
+        }
+        const Converted<double> v = toNumber(param, Unit::Second);
+        if (!v.ok()) return v.error;
+        // The instrument takes 10 to 65535 ms.
+        const double ms = v.value * 1000.0;
+        if (!(ms >= 10 && ms <= 65535)) return ScpiError::DataOutOfRange;
+        panel.setTriggerTimeout(QString::number(std::lround(ms)));
+        return ScpiError::None;
+    }
+    case WavSource: {
+        if (c.query) {
+            *answer = "CHAN" + QByteArray::number(client.waveSource);
+            return ScpiError::None;
+        }
+        const Converted<int> ch = channelParam(param);
+        if (!ch.ok()) return ch.error;
+        client.waveSource = ch.value;
+        return ScpiError::None;
+    }
+    case WavFormat: {
+        if (c.query) {
+            *answer = client.format == WaveFormat::Word    ? "WORD"
+                      : client.format == WaveFormat::Float ? "FLO"
+                                                           : "ASC";
+            return ScpiError::None;
+        }
+        const Converted<int> i = toChoice(param, {"ASCii", "WORD", "FLOat"});
+        if (!i.ok()) return i.error;
+        client.format = WaveFormat(i.value);
+        return ScpiError::None;
+    }
+    case WavData:
+        return waveformData(client, answer);
+    case WavPoints:
+        *answer = formatNR1(kWavePoints);
+        return ScpiError::None;
+    case WavPreamble: {
+        const Capture& k = m_captures[std::size_t(client.waveSource - 1)];
+        if (!k.valid) return ScpiError::SettingsConflict;
+        *answer = formatNR1(int(client.format)) + ',' + formatNR1(kWavePoints) + ',' +
+                  formatNR3(k.secondsPerPoint) + ',' + formatNR3(k.delaySeconds) + ',' +
+                  formatNR3(k.voltsPerCode) + ',' + formatNR3(-2048.0 * k.voltsPerCode);
+        return ScpiError::None;
+    }
+    default:
+        return ScpiError::UndefinedHeader;
+    }
+}
+
+ScpiError RemoteControl::measure(int handler, const Command& c, QByteArray* answer)
+{
+    const MeasureKind& kind = kMeasures[handler - MeasureFirst];
+    if (c.params.empty()) return ScpiError::MissingParameter;
+    const Converted<int> source = channelParam(c.params[0]);
+    if (!source.ok()) return source.error;
+    const InstrumentState& st = m_session.state();
+    const std::size_t r = std::size_t(source.value - 1);
+    const MeasRecord& rec = st.measRec[r];
+    const bool timeResult = kind.quantity != Quantity::Volts;
+    // Nothing analysed yet, a flat trace's times, or a result the analysis could not find.
+    const bool measurable = (r == 0 ? st.dataValidCH1 : st.dataValidCH2) &&
+                            !(timeResult && st.timesUnmeasurable[r]) &&
+                            st.measText[r][kind.field] != "---" && std::isfinite(rec[kind.field]);
+    double value = std::numeric_limits<double>::quiet_NaN();
+    if (measurable) {
+        const double pointsPerSecond = st.ptsPerSecond;
+        switch (kind.quantity) {
+        case Quantity::Volts:
+            value = rec[kind.field] / 1000.0;
+            break;
+        case Quantity::Hertz:
+            value = rec[kind.field] * pointsPerSecond;
+            break;
+        case Quantity::Seconds:
+            value = pointsPerSecond > 0 ? rec[kind.field] / pointsPerSecond
+                                        : std::numeric_limits<double>::quiet_NaN();
+            break;
+        case Quantity::Percent:
+            value = rec[MeasPeriod] > 0 ? 100.0 * rec[MeasPulsePos] / rec[MeasPeriod]
+                                        : std::numeric_limits<double>::quiet_NaN();
+            break;
+        }
+    }
+    *answer = formatNR3(value);
+    return ScpiError::None;
+}
+
+ScpiError RemoteControl::waveformData(const Client& client, QByteArray* answer) const
+{
+    const Capture& k = m_captures[std::size_t(client.waveSource - 1)];
+    // Never a half-written sweep: until one has completed there is nothing to send.
+    if (!k.valid) return ScpiError::SettingsConflict;
+    switch (client.format) {
+    case WaveFormat::Ascii: {
+        QByteArray text;
+        text.reserve(kWavePoints * 13);
+        for (int i = 1; i <= kWavePoints; ++i) {
+            if (i > 1) text += ',';
+            text += formatNR3(k.mv[std::size_t(i)] / 1000.0);
+        }
+        *answer = text;
+        return ScpiError::None;
+    }
+    case WaveFormat::Word: {
+        QByteArray bytes(kWavePoints * 2, Qt::Uninitialized);
+        for (int i = 0; i < kWavePoints; ++i)
+            qToLittleEndian<std::int16_t>(k.samples[std::size_t(i + 1)], bytes.data() + 2 * i);
+        *answer = formatBlock(bytes);
+        return ScpiError::None;
+    }
+    case WaveFormat::Float: {
+        QByteArray bytes(kWavePoints * 4, Qt::Uninitialized);
+        for (int i = 0; i < kWavePoints; ++i) {
+            const float v = float(k.mv[std::size_t(i + 1)] / 1000.0);
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &v, sizeof bits);
+            qToLittleEndian<std::uint32_t>(bits, bytes.data() + 4 * i);
+        }
+        *answer = formatBlock(bytes);
+        return ScpiError::None;
+    }
+    }
+    return ScpiError::ExecutionError;
+}
+
+} // namespace kamre::remote

@@ -1,0 +1,186 @@
+// The remote control's commands on the simulated instrument, without a window: answers, errors,
+// changes that reach the wire as the model's calls send them, measurements and waveforms from
+// the last complete data.
+#include "TestHost.h"
+#include "WireMark.h"
+#include "device/Discovery.h"
+#include "frontpanel/Session.h"
+#include "remote/RemoteControl.h"
+#include "sim/SimInstrument.h"
+#include "state/InstrumentState.h"
+#include "state/ScopeState.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kamre;
+using kamre::remote::RemoteControl;
+using kamre::test::TestHost;
+
+namespace {
+
+class RemoteCommands : public ::testing::Test {
+protected:
+    RemoteCommands()
+    {
+        config.noiseMv = 0.0;
+        host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
+        sim = std::make_unique<sim::SimInstrument>(host, config);
+        session = std::make_unique<Session>(st, *sim, host);
+        remote = std::make_unique<RemoteControl>(*session, QStringLiteral("1.6"));
+        connection = std::make_unique<DeviceConnection>(session->link(), devices, [] {});
+        session->panel().findAutoSetupFile();
+        EXPECT_TRUE(session->panel().openInstrument(*connection));
+        EXPECT_TRUE(session->panel().startUp());
+        wire.set(*sim);
+    }
+    // One line from client 1; the answer without its last newline.
+    std::string ask(const char* line, int client = 1)
+    {
+        QByteArray a = remote->handleLine(client, QByteArrayView(line));
+        if (a.endsWith('\n')) a.chop(1);
+        return a.toStdString();
+    }
+    void ticks(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            host.advanceMs(100);
+            session->acquisition().tick();
+        }
+    }
+
+    sim::SimConfig config;
+    QTemporaryDir appData;
+    TestHost host;
+    InstrumentState st;
+    PlainDeviceList devices;
+    std::unique_ptr<sim::SimInstrument> sim;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<RemoteControl> remote;
+    std::unique_ptr<DeviceConnection> connection;
+    test::WireMark wire;
+};
+
+TEST_F(RemoteCommands, IdentityAndTheErrorQueue)
+{
+    EXPECT_EQ(ask("*IDN?"), "Orlix,KAMRE TLX2B,0,0/1.6");
+    EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"");
+    EXPECT_EQ(ask(":TIMebase:BOGUS 1"), "");
+    EXPECT_EQ(ask("*ESR?"), "32"); // command error
+    EXPECT_EQ(ask(":SYSTem:ERRor?"), "-113,\"Undefined header\"");
+    EXPECT_EQ(ask(":TIM:SCAL 1"), ""); // 1 s/div: beyond the slowest time base
+    EXPECT_EQ(ask(":SYST:ERR?;:SYST:ERR?"), "-222,\"Data out of range\"\n0,\"No error\"");
+    // Each client has its own queue.
+    EXPECT_EQ(ask(":NOPE", 2), "");
+    EXPECT_EQ(ask(":SYST:ERR?", 1), "0,\"No error\"");
+    EXPECT_EQ(ask(":SYST:ERR?", 2), "-113,\"Undefined header\"");
+    EXPECT_EQ(ask("*OPC?;*TST?"), "1\n0");
+}
+
+// Each setting takes the nearest step, reaches the settings the panel shows, and answers back.
+struct SettingCase {
+    const char* set;
+    const char* query;
+    const char* answer;
+};
+void PrintTo(const SettingCase& c, std::ostream* os)
+{
+    *os << c.set;
+}
+
+class RemoteSettings : public RemoteCommands, public ::testing::WithParamInterface<SettingCase> {};
+
+TEST_P(RemoteSettings, ASettingAnswersBack)
+{
+    const SettingCase& c = GetParam();
+    EXPECT_EQ(ask(c.set), "");
+    EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"") << c.set;
+    EXPECT_EQ(ask(c.query), c.answer) << c.set;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RemoteSettings,
+    ::testing::Values(SettingCase{":TIMebase:SCALe 5ns", ":TIM:SCAL?", "5.00000E-09"},
+                      // 7 ns lies below the geometric middle of 5 and 10 ns (7.07 ns).
+                      SettingCase{":TIM:SCAL 7e-9", ":TIM:SCAL?", "5.00000E-09"},
+                      SettingCase{":TIM:SCAL 7.1ns", ":TIM:SCAL?", "1.00000E-08"},
+                      SettingCase{":CHAN1:SCAL 20mV", ":CHANnel1:SCALe?", "2.00000E-02"},
+                      SettingCase{":CHAN2:SCAL 1", ":CHAN2:SCAL?", "1.00000E+00"},
+                      SettingCase{":CHAN2:DISP OFF", ":CHAN2:DISP?", "0"},
+                      SettingCase{":CHAN1:INV ON", ":CHAN1:INV?", "1"},
+                      SettingCase{":CHAN1:INP TRIG", ":CHAN1:INP?", "TRIG"},
+                      SettingCase{":TRIG:SOUR TRIG2;SLOP NEG", ":TRIG:SLOP?", "NEG"},
+                      SettingCase{":TRIGger:SOURce trig2", ":TRIG:SOUR?", "TRIG2"},
+                      SettingCase{":TRIG:HYST 40", ":TRIG:HYST?", "40"},
+                      SettingCase{":TRIG:TIME 0.3", ":TRIG:TIME?", "3.00000E-01"},
+                      SettingCase{":CHAN1:DEL 2.5ns", ":CHAN1:DEL?", "2.50000E-09"}),
+    [](const ::testing::TestParamInfo<SettingCase>& i) {
+        std::string n;
+        for (const char* p = i.param.set; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) n += *p;
+        return n + std::to_string(i.index);
+    });
+
+TEST_F(RemoteCommands, AChangeSendsWhatTheModelsCallSends)
+{
+    remote->handleLine(1, ":STOP");
+    wire.set(*sim);
+    ask(":CHAN1:SCAL 20mV");
+    const auto byRemote = wire.packets(*sim);
+    ASSERT_EQ(byRemote.size(), 1u);
+    EXPECT_EQ(byRemote[0][1], 9); // the gain, at once
+    EXPECT_EQ(st.settings.channel(1).vdivText, "20mV");
+
+    session->panel().setVdiv(1, QStringLiteral("0.2V"));
+    wire.set(*sim);
+    session->panel().setVdiv(1, QStringLiteral("20mV"));
+    EXPECT_EQ(wire.packets(*sim), byRemote);
+}
+
+TEST_F(RemoteCommands, MeasurementsAndWaveformsFromTheLastCompleteSweep)
+{
+    // Nothing complete yet: no waveform, and the measurements cannot be measured.
+    EXPECT_EQ(ask(":WAV:DATA?"), "");
+    EXPECT_EQ(ask(":SYST:ERR?"), "-221,\"Settings conflict\"");
+    EXPECT_EQ(ask(":MEAS:FREQ? CHAN1"), "9.91E+37");
+
+    ask(":TIM:SCAL 100ns");
+    ticks(30);
+    ASSERT_TRUE(st.dataValidCH1);
+    // CH1 carries the simulator's 10 MHz sine of 1 V peak to peak.
+    const double f = std::stod(ask(":MEASure:FREQuency? CHANnel1"));
+    EXPECT_NEAR(f, 10e6, 0.2e6);
+    EXPECT_NEAR(std::stod(ask(":MEAS:VPP? CHAN1")), 1.0, 0.05);
+    EXPECT_NEAR(std::stod(ask(":MEAS:PER? CHAN1")), 1e-7, 0.02e-7);
+
+    ask(":WAV:SOUR CHAN1;FORM WORD");
+    const QByteArray block = remote->handleLine(1, ":WAV:DATA?");
+    ASSERT_TRUE(block.startsWith("#41280")) << block.left(8).toStdString();
+    ASSERT_EQ(block.size(), 6 + 1280 + 1);
+    for (int i = 0; i < RemoteControl::kWavePoints; ++i)
+        ASSERT_EQ(qFromLittleEndian<std::int16_t>(block.constData() + 6 + 2 * i),
+                  st.samplesCH1[std::size_t(i + 1)])
+            << i;
+    ask(":WAV:FORM ASC");
+    const std::string ascii = ask(":WAV:DATA?");
+    EXPECT_EQ(std::count(ascii.begin(), ascii.end(), ','), RemoteControl::kWavePoints - 1);
+    EXPECT_EQ(ask(":WAV:POIN?"), "640");
+    EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"");
+}
+
+TEST_F(RemoteCommands, RunStopAndTheStatus)
+{
+    ticks(3);
+    EXPECT_EQ(ask(":ACQ:STAT?"), "\"Running\"");
+    ask(":STOP");
+    ticks(1);
+    EXPECT_EQ(st.scopeState, scopestate::stoped);
+    EXPECT_EQ(ask(":ACQuire:STATe?"), "\"Stopped\"");
+    ask(":RUN");
+    EXPECT_EQ(st.scopeState, scopestate::startscope);
+}
+
+} // namespace
