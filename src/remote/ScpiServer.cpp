@@ -35,6 +35,14 @@ bool ScpiServer::listen(const QHostAddress& address, quint16 port)
     return m_server->listen(address, port);
 }
 
+void ScpiServer::setAccepting(bool accepting)
+{
+    if (accepting)
+        m_server->resumeAccepting();
+    else
+        m_server->pauseAccepting();
+}
+
 QString ScpiServer::errorString() const
 {
     return m_server->errorString();

@@ -41,6 +41,9 @@ public:
     QHostAddress address() const;
     quint16 port() const;
 
+    // While not accepting, new connections wait in the system's queue.
+    void setAccepting(bool accepting);
+
     void setOverlongHandler(OverlongHandler handler) { m_overlong = std::move(handler); }
     // A client whose unsent output exceeds bytes when an answer is due is dropped; the answer
     // that makes it exceed the limit is still queued, so one answer of any size goes out whole.
