@@ -88,7 +88,11 @@ void ScpiServer::readClient(int id)
     qsizetype from = 0; // the start of the first line not yet taken in input
     for (;;) {
         it = m_clients.find(id);
-        if (it == m_clients.end()) return; // dropped by the handler's own event processing
+        if (it == m_clients.end()) {
+            // Dropped while the handler ran events.
+            if (QTcpSocket* lost = m_lostWhileBusy.take(id)) lost->deleteLater();
+            return;
+        }
         Client& c = *it;
         const qsizetype end = c.input.indexOf('\n', from);
         if (end < 0) {
@@ -134,10 +138,14 @@ void ScpiServer::dropClient(int id)
     const auto it = m_clients.find(id);
     if (it == m_clients.end()) return;
     QTcpSocket* socket = it->socket;
+    const bool busy = it->busy;
     m_clients.erase(it);
     socket->disconnect(this);
     if (socket->state() != QAbstractSocket::UnconnectedState) socket->abort();
-    socket->deleteLater();
+    if (busy)
+        m_lostWhileBusy.insert(id, socket);
+    else
+        socket->deleteLater();
     emit clientDisconnected(id);
     emit clientCountChanged(clientCount());
 }

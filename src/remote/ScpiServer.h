@@ -73,6 +73,9 @@ private:
     OverlongHandler m_overlong;
     QTcpServer* m_server;
     QHash<int, Client> m_clients;
+    // Sockets of clients dropped while their lines were being taken: their own signal is still
+    // on the stack, so they are deleted only once that has returned.
+    QHash<int, QTcpSocket*> m_lostWhileBusy;
     int m_nextId = 1;
     qint64 m_outputLimit = kDefaultOutputLimit;
 };

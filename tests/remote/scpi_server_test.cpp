@@ -50,6 +50,11 @@ protected:
             longest = std::max(longest, line.size());
             if (line.startsWith("cmd")) return QByteArray();
             if (line == "big") return QByteArray(bigBytes, 'b');
+            if (line == "wait" && whileWaiting) {
+                // As a query that waits for the instrument does: events run meanwhile.
+                whileWaiting();
+                settle();
+            }
             return "[" + line + "]\n";
         });
         QObject::connect(server.get(), &ScpiServer::clientConnected,
@@ -96,6 +101,7 @@ protected:
     qsizetype longest = 0;
     qsizetype bigBytes = 1 << 20;
     std::vector<int> connected, disconnected;
+    std::function<void()> whileWaiting;
 };
 
 TEST_F(ServerFixture, LinesAreFramedByNewlineWithOrWithoutCarriageReturn)
@@ -128,6 +134,27 @@ TEST_F(ServerFixture, LinesAreFramedByNewlineWithOrWithoutCarriageReturn)
         settle();
         EXPECT_EQ(client->readAll(), QByteArray()) << "nothing more";
     }
+}
+
+// Lines that come while a handler runs events are taken after it, in their order; a client
+// that is lost meanwhile is not answered.
+TEST_F(ServerFixture, LinesThatComeWhileAHandlerRunsEventsWaitTheirTurn)
+{
+    auto client = connectClient();
+    whileWaiting = [&] {
+        client->write("A?\nB?\n");
+        client->flush();
+    };
+    EXPECT_EQ(ask(*client, "wait\n", 17), QByteArray("[wait]\n[A?]\n[B?]\n"));
+    EXPECT_EQ(linesOf[connected[0]], 3);
+
+    whileWaiting = [&] { client->abort(); };
+    client->write("wait\nC?\n");
+    client->flush();
+    ASSERT_TRUE(pumpUntil([&] { return disconnected.size() == 1; }));
+    settle();
+    EXPECT_EQ(server->clientCount(), 0);
+    EXPECT_EQ(linesOf[connected[0]], 4) << "no line of a lost client is taken";
 }
 
 TEST_F(ServerFixture, TheNinthClientIsRefusedAndAFreedPlaceIsTaken)
