@@ -61,40 +61,63 @@ TEST(Headless, AMissingUsbLibraryEndsWithStatusOne)
         << program.standardError().toStdString();
 }
 
-// A client on the given port is answered, line by line, until the program is asked to end.
+// A client on the given port is answered, line by line, until the program is asked to end;
+// without a window and with one (on the offscreen platform).
 TEST(Headless, RemoteControlAnswersOnTheGivenPort)
+{
+    for (const bool headless : {true, false}) {
+        SCOPED_TRACE(headless ? "headless" : "with the window");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        Program program(dir);
+        if (headless) program.withoutDisplay();
+        const quint16 port = freePort();
+        ASSERT_NE(port, 0);
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
+        QStringList arguments{"--simulate", "--remote", address};
+        if (headless) arguments.prepend("--headless");
+        program.start(arguments);
+        ASSERT_TRUE(program.waitFor([&] {
+            return program.standardError().contains("Remote control listens on " + address + ".");
+        })) << program.standardError().toStdString();
+
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(client.waitForConnected(kWaitMs)) << client.errorString().toStdString();
+        const auto ask = [&](const QByteArray& line) {
+            client.write(line);
+            QByteArray got;
+            QElapsedTimer t;
+            t.start();
+            while (!got.endsWith('\n') && t.elapsed() < kWaitMs) {
+                client.waitForReadyRead(100);
+                got += client.readAll();
+            }
+            return got;
+        };
+        EXPECT_EQ(ask("*IDN?\r\n"), QByteArray("Orlix,KAMRE TLX2B,0,0/1.6\n"));
+        EXPECT_EQ(ask("*idn?\n"), QByteArray("Orlix,KAMRE TLX2B,0,0/1.6\n"));
+        EXPECT_EQ(ask(":NO:SUCH:THING\n"), QByteArray("-113,\"Undefined header\"\n"));
+        program.signal(SIGTERM);
+        EXPECT_EQ(program.exitStatus(), 0) << program.standardError().toStdString();
+    }
+}
+
+// A port that another program holds: said on standard error, status 1.
+TEST(Headless, APortInUseEndsWithStatusOne)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(holder.serverPort());
     Program program(dir);
     program.withoutDisplay();
-    const quint16 port = freePort();
-    ASSERT_NE(port, 0);
-    const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
     program.start({"--headless", "--simulate", "--remote", address});
-    ASSERT_TRUE(program.waitFor([&] {
-        return program.standardError().contains("Remote control listens on " + address + ".");
-    })) << program.standardError().toStdString();
-
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(client.waitForConnected(kWaitMs)) << client.errorString().toStdString();
-    const auto ask = [&](const QByteArray& line) {
-        client.write(line);
-        QByteArray got;
-        QElapsedTimer t;
-        t.start();
-        while (!got.endsWith('\n') && t.elapsed() < kWaitMs) {
-            client.waitForReadyRead(100);
-            got += client.readAll();
-        }
-        return got;
-    };
-    EXPECT_EQ(ask("*IDN?\r\n"), QByteArray("Orlix,KAMRE TLX2B,0,0/1.6\n"));
-    EXPECT_EQ(ask("*idn?\n"), QByteArray("Orlix,KAMRE TLX2B,0,0/1.6\n"));
-    EXPECT_EQ(ask(":NO:SUCH:THING\n"), QByteArray("-113,\"Undefined header\"\n"));
-    program.signal(SIGTERM);
-    EXPECT_EQ(program.exitStatus(), 0) << program.standardError().toStdString();
+    EXPECT_EQ(program.exitStatus(), 1);
+    EXPECT_TRUE(
+        program.standardError().contains("kamre: Remote control cannot listen on " + address))
+        << program.standardError().toStdString();
 }
 
 } // namespace
