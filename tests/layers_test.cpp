@@ -37,14 +37,14 @@ const std::map<std::string, FolderSet>& allowedIncludes()
         {"setup",       {"files", "state", "util"}},
         {"calibration", {"device", "files", "measure", "state", "host", "util"}},
         {"export",      {"files", "measure", "panel", "state", "util"}},
-        {"remote",      {"frontpanel", "acquisition", "panel", "state", "util"}},
         {"acquisition", {"calibration", "measure", "panel", "device", "state", "host", "util"}},
         {"frontpanel",  {"acquisition", "calibration", "measure", "panel", "setup", "device", "host", "state"}},
+        {"remote",      {"frontpanel", "acquisition", "panel", "state", "util"}},
         {"widgets",     {"util"}},
         {"windows",     {"frontpanel", "acquisition", "display", "measure", "panel", "setup", "calibration",
                          "export", "widgets", "device", "files", "host", "state", "util"}},
-        {"app",         {"windows", "frontpanel", "transport", "sim", "device", "files", "host", "state",
-                         "util"}},
+        {"app",         {"windows", "frontpanel", "remote", "transport", "sim", "device", "files", "host",
+                         "state", "util"}},
     };
     // clang-format on
     return table;
@@ -93,7 +93,7 @@ std::vector<std::string> forbiddenIncludes(const fs::path& root,
 }
 
 // The folders whose libraries a folder's CMakeLists.txt names: kamre_<folder>, and kamre_host_qt
-// for host.
+// and kamre_host_headless for host.
 FolderSet linkedFolders(const fs::path& cmakeLists, const std::map<std::string, FolderSet>& table)
 {
     std::ifstream in(cmakeLists);
@@ -105,7 +105,7 @@ FolderSet linkedFolders(const fs::path& cmakeLists, const std::map<std::string, 
     for (auto it = std::sregex_iterator(s.begin(), s.end(), target); it != std::sregex_iterator();
          ++it) {
         std::string name = (*it)[1].str();
-        if (name == "host_qt") name = "host";
+        if (name == "host_qt" || name == "host_headless") name = "host";
         if (table.count(name)) linked.insert(name);
     }
     return linked;

@@ -1,17 +1,105 @@
-// The program: command line, choice of transport, the main window.
+// The program: command line, choice of transport, remote control, the main window or a run
+// without one.
 #include "app/CommandLine.h"
 #include "app/EndRequests.h"
 #include "app/TransportChoice.h"
+#include "device/Discovery.h"
 #include "files/WholeFile.h"
 #include "frontpanel/Session.h"
+#include "host/HeadlessHost.h"
 #include "host/QtHost.h"
+#include "remote/ScpiServer.h"
 #include "state/InstrumentState.h"
 #include "windows/frmMain.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The answer to one remote line. Until the command table takes the lines, the server knows
+// *IDN? alone (the instrument's IDs as 0) and answers every other line as an undefined header.
+QByteArray interimAnswer(const QByteArray& line)
+{
+    const QByteArray command = line.trimmed();
+    if (command.isEmpty()) return {};
+    if (command.compare("*IDN?", Qt::CaseInsensitive) == 0)
+        return "Orlix,KAMRE TLX2B,0,0/" + QCoreApplication::applicationVersion().toLatin1() + "\n";
+    return "-113,\"Undefined header\"\n";
+}
+
+// The remote-control server bound to its address but not yet accepting (the start-up comes
+// first); nothing when remote control is off. False when the address cannot be had, which has
+// been said on the terminal.
+bool listenRemote(const std::optional<kamre::RemoteAddress>& remote, kamre::Host& host,
+                  std::unique_ptr<kamre::ScpiServer>& server)
+{
+    if (!remote) return true;
+    server = std::make_unique<kamre::ScpiServer>(
+        [](int, const QByteArray& line) { return interimAnswer(line); });
+    if (!server->listen(remote->address, remote->port)) {
+        host.printError(QStringLiteral("Remote control cannot listen on %1: %2")
+                            .arg(kamre::remoteAddressText(remote->address, remote->port),
+                                 server->errorString()));
+        return false;
+    }
+    server->setAccepting(false);
+    const kamre::RemoteAddress bound{server->address(), server->port()};
+    const QString warning = kamre::remoteExposureWarning(bound);
+    host.printError(warning.isEmpty()
+                        ? QStringLiteral("Remote control listens on %1.")
+                              .arg(kamre::remoteAddressText(bound.address, bound.port))
+                        : warning);
+    return true;
+}
+
+// The run without a window: the session on the offscreen platform, boxes told on standard
+// error with their answers taken, until a signal or the session's end asks it to stop; it
+// then ends the way File > Exit does.
+int runHeadless(int argc, char** argv, const kamre::TransportOptions& options,
+                const std::optional<kamre::RemoteAddress>& remote)
+{
+    // No window system is needed; pictures are still drawn (fonts and images need a GUI
+    // application).
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    kamre::HeadlessHost host;
+    kamre::EndRequests endRequests;
+    kamre::TransportChoice transport(options, host);
+    if (!transport.loadError().isEmpty()) {
+        host.printError(transport.loadError());
+        return 1;
+    }
+    if (!transport.traceError().isEmpty()) host.printError(transport.traceError());
+    std::unique_ptr<kamre::ScpiServer> server;
+    if (!listenRemote(remote, host, server)) return 1;
+
+    static kamre::InstrumentState state; // one record for the whole run
+    kamre::Session session(state, transport.transport(), host);
+    session.panel().setEndRequested(&kamre::EndRequests::requested);
+    kamre::PlainDeviceList devices;
+    kamre::DeviceConnection connection(session.link(), devices, [] {});
+    session.panel().findAutoSetupFile();
+    const bool started = session.panel().openInstrument(connection) && session.panel().startUp();
+    if (!started || kamre::EndRequests::requested()) {
+        session.close();
+        return 0;
+    }
+    session.acquisition().start();
+    endRequests.setEnd([&app, &session] {
+        if (session.close())
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+    });
+    if (server) server->setAccepting(true);
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,7 +115,7 @@ int main(int argc, char** argv)
     // Qt's own options (-platform, -display, -style, ...) are left to the application object.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    arguments = kamre::withoutQtOptions(arguments);
+    arguments = kamre::withRemoteValue(kamre::withoutQtOptions(arguments));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Front panel of the two-channel equivalent-time sampling oscilloscope."));
@@ -43,9 +131,22 @@ int main(int argc, char** argv)
         QStringLiteral("Append every call to the USB library, with time stamps and bytes in hex, "
                        "to FILE."),
         QStringLiteral("FILE"));
+    const QCommandLineOption headless(
+        QStringLiteral("headless"),
+        QStringLiteral("Run without a window and without a display; messages go to standard "
+                       "error with their default answer. Ends on SIGTERM or SIGINT like "
+                       "File > Exit."));
+    const QCommandLineOption remote(
+        QStringLiteral("remote"),
+        QStringLiteral("Remote control (SCPI over TCP) on 127.0.0.1:5025, or on PORT or "
+                       "ADDR:PORT; an address other than a loopback one lets anyone who reaches "
+                       "it drive the instrument."),
+        QStringLiteral("[ADDR:]PORT"));
     parser.addOption(simulate);
     parser.addOption(usbLibrary);
     parser.addOption(traceProtocol);
+    parser.addOption(headless);
+    parser.addOption(remote);
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "kamre: %s\n", qPrintable(parser.errorText()));
         return 1;
@@ -70,6 +171,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    std::optional<kamre::RemoteAddress> remoteAddress;
+    if (parser.isSet(remote)) {
+        QString error;
+        remoteAddress = kamre::parseRemoteAddress(parser.value(remote), &error);
+        if (!remoteAddress) {
+            std::fprintf(stderr, "kamre: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+
+    kamre::TransportOptions options;
+    options.simulate = parser.isSet(simulate);
+    options.usbLibrary = parser.value(usbLibrary);
+    options.traceFile = parser.value(traceProtocol);
+    if (parser.isSet(headless)) return runHeadless(argc, argv, options, remoteAddress);
+
     QApplication app(argc, argv);
     kamre::QtHost host;
     // From here on a kill, a closed terminal or the session's end ask the program to end, and
@@ -77,10 +194,6 @@ int main(int argc, char** argv)
     // in progress (a box that is open closes): the instrument is closed and the automatic set-up
     // file stays as it is, for nothing of the user's is there yet to keep.
     kamre::EndRequests endRequests([&host] { host.setEnding(); });
-    kamre::TransportOptions options;
-    options.simulate = parser.isSet(simulate);
-    options.usbLibrary = parser.value(usbLibrary);
-    options.traceFile = parser.value(traceProtocol);
     kamre::TransportChoice transport(options, host);
     if (!transport.loadError().isEmpty()) {
         // Without its library the program cannot reach any instrument: said once, also for the
@@ -90,6 +203,8 @@ int main(int argc, char** argv)
                         kamre::MsgIcon::Critical);
         return 1;
     }
+    std::unique_ptr<kamre::ScpiServer> server;
+    if (!listenRemote(remoteAddress, host, server)) return 1;
 
     static kamre::InstrumentState state; // one record for the whole run
     // The session (link, engine, front-panel model) first; the window is a view of it.
@@ -112,5 +227,6 @@ int main(int argc, char** argv)
     // Then the program leaves the way File > Exit does: the automatic set-up file written, the
     // instrument closed, exit status 0.
     endRequests.setEnd([&window] { window.closeApp(); });
+    if (server) server->setAccepting(true);
     return app.exec();
 }
