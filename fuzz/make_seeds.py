@@ -205,10 +205,33 @@ def calibration_read():
     }
 
 
+# ---- SCPI parser: piece size, then a client's bytes ----
+def scpi_parser():
+    session = (b"*IDN?\n*RST;*CLS\r\n:TIMebase:SCALe 100ns;:CHAN1:SCAL 200mV;DISP ON\n"
+               b":TRIG:SOUR TRIG2;SLOP NEG;LEV -0.25\n:single;*OPC?\n:ACQ:STAT?\n"
+               b":MEAS:FREQ? CHAN1;:MEAS:STAT? FREQ,CHAN2\n:SYST:ERR?\n:WAV:SOUR CHAN2;DATA?\n")
+    setup = b"".join(f"ch1vdiv\t {i} \r\n".encode() for i in range(48))
+    block = b":SYST:SET #" + str(len(str(len(setup)))).encode() + str(len(setup)).encode() + setup + b"\n"
+    return {
+        "session": b"\x00" + session,
+        "session_in_pieces": b"\x03" + session,
+        "relative_headers": b"\x00:TRIGGER:SOURCE TRIG1;SLOPE POSITIVE;:CHANNEL2:DELAY 5.5ns;INP TRIG\n",
+        "setup_block": b"\x07" + block + b"*IDN?\n",
+        "numbers": b"\x00:TIM:SCAL 1e-9;SCAL 2.5 us;SCAL 1MHZ;SCAL +.5E+3ms;SCAL 1e400;SCAL --1\n",
+        "strings": b"\x00:SYST:SET 'a;b''c',\"d\"\"e\";:SYST:SET \"open\n",
+        "errors": b"\x00TIME:SCAL 1\nCHAN0:SCAL 1\n*RST 1\n:TIM:SCAL\n::TIM\n;;\n" + b"*CLS;" * 300 + b"\n",
+        "nul_bytes": b"\x00*IDN?\x00\n\x00\x00\n:SYST:SET #13\x00\n\x00\n",
+        "invalid_utf8": b"\x01:SYST:SET \"\xc3\x28\xa0\xa1\" ;\xff\xfe\xfd\n*idn?\n",
+        "long_line": b"\x00:SYST:SET \"" + b"x" * (64 * 1024 + 10) + b"\"\n*IDN?\n",
+        "long_block": b"\x00:SYST:SET #570000" + b"\n" * 70000 + b"\n*IDN?\n",
+        "noise": b"\x05" + bytes((i * 167 + 13) % 256 for i in range(3000)),
+    }
+
+
 TARGETS = {
     "link_test": link_test, "send_command": send_command, "block_reader": block_reader,
     "point_sweep": point_sweep, "linearity_step": linearity_step, "setup_file": setup_file,
-    "calibration_read": calibration_read,
+    "calibration_read": calibration_read, "scpi_parser": scpi_parser,
 }
 
 if __name__ == "__main__":
