@@ -8,6 +8,7 @@
 #include "frontpanel/Session.h"
 #include "host/HeadlessHost.h"
 #include "host/QtHost.h"
+#include "remote/RemoteControl.h"
 #include "remote/ScpiServer.h"
 #include "state/InstrumentState.h"
 #include "windows/frmMain.h"
@@ -22,26 +23,44 @@
 
 namespace {
 
-// The answer to one remote line. Until the command table takes the lines, the server knows
-// *IDN? alone (the instrument's IDs as 0) and answers every other line as an undefined header.
-QByteArray interimAnswer(const QByteArray& line)
-{
-    const QByteArray command = line.trimmed();
-    if (command.isEmpty()) return {};
-    if (command.compare("*IDN?", Qt::CaseInsensitive) == 0)
-        return "Orlix,KAMRE TLX2B,0,0/" + QCoreApplication::applicationVersion().toLatin1() + "\n";
-    return "-113,\"Undefined header\"\n";
-}
+// The commands the server hands its lines to, made once the session exists (the server accepts
+// clients only after the start-up).
+struct RemoteCommands {
+    std::unique_ptr<kamre::remote::RemoteControl> control;
+    QString where;   // the address and port listened on
+    QString warning; // that anyone reaching a port beyond this machine can drive the instrument
+
+    QByteArray answer(int client, const QByteArray& line)
+    {
+        return control ? control->handleLine(client, line) : QByteArray();
+    }
+    // Makes the commands over the session and ties the server's clients to them.
+    void attach(kamre::Session& session, kamre::ScpiServer& server)
+    {
+        control = std::make_unique<kamre::remote::RemoteControl>(
+            session, QCoreApplication::applicationVersion());
+        QObject::connect(&server, &kamre::ScpiServer::clientDisconnected, control.get(),
+                         [this](int client) { control->clientGone(client); });
+    }
+    // The remote control as the window's title shows it.
+    QString status(int clients) const
+    {
+        return QStringLiteral("remote control on %1, %2 client%3")
+            .arg(where)
+            .arg(clients)
+            .arg(clients == 1 ? QString() : QStringLiteral("s"));
+    }
+};
 
 // The remote-control server bound to its address but not yet accepting (the start-up comes
 // first); nothing when remote control is off. False when the address cannot be had, which has
 // been said on the terminal.
 bool listenRemote(const std::optional<kamre::RemoteAddress>& remote, kamre::Host& host,
-                  std::unique_ptr<kamre::ScpiServer>& server)
+                  std::unique_ptr<kamre::ScpiServer>& server, RemoteCommands& commands)
 {
     if (!remote) return true;
     server = std::make_unique<kamre::ScpiServer>(
-        [](int, const QByteArray& line) { return interimAnswer(line); });
+        [&commands](int client, const QByteArray& line) { return commands.answer(client, line); });
     if (!server->listen(remote->address, remote->port)) {
         host.printError(QStringLiteral("Remote control cannot listen on %1: %2")
                             .arg(kamre::remoteAddressText(remote->address, remote->port),
@@ -51,6 +70,8 @@ bool listenRemote(const std::optional<kamre::RemoteAddress>& remote, kamre::Host
     server->setAccepting(false);
     const kamre::RemoteAddress bound{server->address(), server->port()};
     const QString warning = kamre::remoteExposureWarning(bound);
+    commands.where = kamre::remoteAddressText(bound.address, bound.port);
+    commands.warning = warning;
     host.printError(warning.isEmpty()
                         ? QStringLiteral("Remote control listens on %1.")
                               .arg(kamre::remoteAddressText(bound.address, bound.port))
@@ -76,12 +97,14 @@ int runHeadless(int argc, char** argv, const kamre::TransportOptions& options,
         return 1;
     }
     if (!transport.traceError().isEmpty()) host.printError(transport.traceError());
+    RemoteCommands commands;
     std::unique_ptr<kamre::ScpiServer> server;
-    if (!listenRemote(remote, host, server)) return 1;
+    if (!listenRemote(remote, host, server, commands)) return 1;
 
     static kamre::InstrumentState state; // one record for the whole run
     kamre::Session session(state, transport.transport(), host);
     session.panel().setEndRequested(&kamre::EndRequests::requested);
+    if (server) commands.attach(session, *server);
     kamre::PlainDeviceList devices;
     kamre::DeviceConnection connection(session.link(), devices, [] {});
     session.panel().findAutoSetupFile();
@@ -203,14 +226,23 @@ int main(int argc, char** argv)
                         kamre::MsgIcon::Critical);
         return 1;
     }
+    RemoteCommands commands;
     std::unique_ptr<kamre::ScpiServer> server;
-    if (!listenRemote(remoteAddress, host, server)) return 1;
+    if (!listenRemote(remoteAddress, host, server, commands)) return 1;
 
     static kamre::InstrumentState state; // one record for the whole run
     // The session (link, engine, front-panel model) first; the window is a view of it.
     kamre::Session session(state, transport.transport(), host);
     session.panel().setEndRequested(&kamre::EndRequests::requested);
     kamre::frmMain window(session);
+    if (server) {
+        commands.attach(session, *server);
+        window.setRemoteStatus(commands.status(0), commands.warning);
+        QObject::connect(server.get(), &kamre::ScpiServer::clientCountChanged, &window,
+                         [&window, &commands](int clients) {
+                             window.setRemoteStatus(commands.status(clients), commands.warning);
+                         });
+    }
     window.setTransportDescription(transport.description());
     host.setDialogParent(&window);
     if (!transport.traceError().isEmpty())

@@ -97,7 +97,11 @@ TEST(Headless, RemoteControlAnswersOnTheGivenPort)
         };
         EXPECT_EQ(ask("*IDN?\r\n"), QByteArray("Orlix,KAMRE TLX2B,0,0/1.6\n"));
         EXPECT_EQ(ask("*idn?\n"), QByteArray("Orlix,KAMRE TLX2B,0,0/1.6\n"));
-        EXPECT_EQ(ask(":NO:SUCH:THING\n"), QByteArray("-113,\"Undefined header\"\n"));
+        // A command that is none answers nothing; its error waits in the client's queue.
+        client.write(":NO:SUCH:THING\n");
+        EXPECT_EQ(ask(":SYST:ERR?\n"), QByteArray("-113,\"Undefined header\"\n"));
+        // A setting goes through the model and answers back.
+        EXPECT_EQ(ask(":TIM:SCAL 100ns;:TIM:SCAL?\n"), QByteArray("1.00000E-07\n"));
         program.signal(SIGTERM);
         EXPECT_EQ(program.exitStatus(), 0) << program.standardError().toStdString();
     }
