@@ -7,6 +7,8 @@
 #include "acquisition/Acquisition.h"
 #include "setup/SetupFile.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -128,6 +130,12 @@ public:
     // Applies one line. An unknown key, an empty value or a value the setting cannot take
     // changes nothing.
     void setConfigVal(const QString& key, const QString& value);
+    // The set-up file's text of the settings now in force (48 keys, a line each; "chkmeasanno"
+    // once per ticked slot).
+    QByteArray setupText();
+    // Applies a set-up file's text line by line, as loading a file does, without any message; the
+    // number (1-based) of the first line without a TAB, where the reading stopped, or 0.
+    int applySetupText(QByteArrayView bytes);
     // Writes a set-up file the user chose; a failure is said at once, with the reason.
     void saveSetup(const QString& file);
     // Writes the automatic set-up file at the start (when there is none yet). A failure is

@@ -431,14 +431,27 @@ std::vector<SetupValue> FrontPanel::configValues(SetupKey key)
     }
 }
 
-setup::WriteResult FrontPanel::saveconfigsmon(const QString& file)
+QByteArray FrontPanel::setupText()
 {
     emit settingsWanted();
-    if (!st.appDataDir.isEmpty())
-        QDir().mkpath(QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix"));
     QByteArray text;
     for (SetupKey key : setup::setupKeys())
         for (const SetupValue& v : configValues(key)) text += setup::setupLine(key, v);
+    return text;
+}
+
+int FrontPanel::applySetupText(QByteArrayView bytes)
+{
+    const setup::SetupLines lines = setup::splitSetupLines(bytes);
+    for (const setup::SetupLine& l : lines.lines) setConfigVal(l.key, l.value);
+    return lines.badLine;
+}
+
+setup::WriteResult FrontPanel::saveconfigsmon(const QString& file)
+{
+    const QByteArray text = setupText();
+    if (!st.appDataDir.isEmpty())
+        QDir().mkpath(QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix"));
     return setup::writeWholeFile(file, text);
 }
 
@@ -529,10 +542,8 @@ void FrontPanel::loadSetupFile(const QString& file)
     }
     int badLine = 1; // a file that exists but cannot be read fails at its first line
     if (read.status == setup::ReadStatus::Read) {
-        const setup::SetupLines lines = setup::splitSetupLines(read.bytes);
-        for (const setup::SetupLine& l : lines.lines) setConfigVal(l.key, l.value);
-        if (lines.badLine == 0) return;
-        badLine = lines.badLine;
+        badLine = applySetupText(read.bytes);
+        if (badLine == 0) return;
         // The exit replaces the automatic file with the settings now in force; the user's
         // file is kept beside it.
         if (automatic) setup::writeWholeFile(file + QStringLiteral(".bad"), read.bytes);

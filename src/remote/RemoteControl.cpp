@@ -51,6 +51,8 @@ enum Handler : int {
     WavData,
     WavPoints,
     WavPreamble,
+    MeasureAll,
+    SystSetup,
     MeasureFirst, // one handler per kind, in the order of kMeasures
 };
 
@@ -112,6 +114,8 @@ std::vector<CommandEntry> commandEntries()
         {":WAVeform:DATA", Form::Query, WavData},
         {":WAVeform:POINts", Form::Query, WavPoints},
         {":WAVeform:PREamble", Form::Query, WavPreamble},
+        {":MEASure:ALL", Form::Query, MeasureAll, {0, 0}, {1, 1}},
+        {":SYSTem:SETup", Form::Both, SystSetup},
     };
     for (int i = 0; i < kMeasureCount; ++i)
         e.push_back({kMeasures[i].header, Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
@@ -195,6 +199,9 @@ Converted<int> channelParam(QByteArrayView p)
     if (out.value < 1 || out.value > 2) out.error = ScpiError::IllegalParameterValue;
     return out;
 }
+
+// The largest set-up a client may send: far more than the 48 lines of a file.
+constexpr qsizetype kMaxSetupBytes = 64 * 1024;
 
 int channelOf(const Command& c)
 {
@@ -467,6 +474,31 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
     }
     case WavData:
         return waveformData(client, answer);
+    case MeasureAll: {
+        // Every kind as name=value, in the order of the table.
+        QByteArray line;
+        for (int i = 0; i < kMeasureCount; ++i) {
+            QByteArray value;
+            if (const ScpiError e = measure(MeasureFirst + i, c, &value); e != ScpiError::None)
+                return e;
+            QByteArray name(kMeasures[i].header + std::strlen(":MEASure:"));
+            if (i > 0) line += ',';
+            line += name.toUpper() + '=' + value;
+        }
+        *answer = line;
+        return ScpiError::None;
+    }
+    case SystSetup: {
+        if (c.query) {
+            *answer = formatBlock(panel.setupText());
+            return ScpiError::None;
+        }
+        // The set-up file's text, read as a file is: a line without a TAB stops it there.
+        const Converted<QByteArray> block = toBlock(param, kMaxSetupBytes);
+        if (!block.ok()) return block.error;
+        if (panel.applySetupText(block.value) != 0) return ScpiError::ExecutionError;
+        return ScpiError::None;
+    }
     case WavPoints:
         *answer = formatNR1(kWavePoints);
         return ScpiError::None;

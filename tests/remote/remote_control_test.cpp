@@ -171,6 +171,40 @@ TEST_F(RemoteCommands, MeasurementsAndWaveformsFromTheLastCompleteSweep)
     EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"");
 }
 
+TEST_F(RemoteCommands, TheSetUpAsABlockBothWays)
+{
+    const QByteArray block = remote->handleLine(1, ":SYST:SET?");
+    ASSERT_TRUE(block.startsWith('#'));
+    const int digits = block[1] - '0';
+    const QByteArray text = block.mid(2 + digits, block.mid(2, digits).toInt());
+    EXPECT_EQ(text, session->panel().setupText());
+    EXPECT_TRUE(text.contains("seltimediv\t 11 \r\n")) << text.toStdString(); // 20ns/div
+
+    // The same text with another time base, sent back: read as a file is.
+    QByteArray changed = text;
+    changed.replace("seltimediv\t 11 ", "seltimediv\t 7 ");
+    const QByteArray line = ":SYST:SET #" +
+                            QByteArray::number(QByteArray::number(changed.size()).size()) +
+                            QByteArray::number(changed.size()) + changed;
+    EXPECT_EQ(remote->handleLine(1, line), "");
+    EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"");
+    EXPECT_EQ(st.settings.timeBaseText, "500ns/div");
+    // A line without a TAB stops the reading there, with an error instead of a message box.
+    const QByteArray bad = "ch1vdiv\t 5 \r\nbad\r\n"; // 18 bytes
+    EXPECT_EQ(remote->handleLine(1, ":SYST:SET #218" + bad), "");
+    EXPECT_EQ(st.settings.channel(1).vdivText, "20mV");
+    EXPECT_EQ(ask(":SYST:ERR?"), "-200,\"Execution error\"");
+    EXPECT_TRUE(host.messages().empty()) << host.messageTexts().join("|").toStdString();
+}
+
+TEST_F(RemoteCommands, AllMeasurementsInOneLine)
+{
+    const std::string all = ask(":MEAS:ALL? CHAN2");
+    EXPECT_EQ(std::count(all.begin(), all.end(), '='), 14) << all;
+    EXPECT_EQ(all.rfind("VMAX=9.91E+37,VMIN=", 0), 0u) << all; // nothing analysed yet
+    EXPECT_NE(all.find(",DUTYCYCLE=9.91E+37"), std::string::npos) << all;
+}
+
 TEST_F(RemoteCommands, RunStopAndTheStatus)
 {
     ticks(3);
