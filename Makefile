@@ -9,7 +9,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils \
             xdotool imagemagick clang-format locales at-spi2-core dbus python3-gi \
-            gir1.2-atspi-2.0 clang-14 libclang-rt-14-dev
+            gir1.2-atspi-2.0 clang-14 libclang-rt-14-dev python3-pyvisa python3-pyvisa-py \
+            lxi-tools
 
 .PHONY: run test deps configure build bench sanitize fuzz clean format
 
