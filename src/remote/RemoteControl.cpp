@@ -37,6 +37,7 @@ enum Handler : int {
     Stop,
     AcqState,
     TimeScale,
+    TimePosition,
     ChanScale,
     ChanDisplay,
     ChanInvert,
@@ -100,6 +101,7 @@ std::vector<CommandEntry> commandEntries()
         {":STOP", Form::Set, Stop, {0, 0}},
         {":ACQuire:STATe", Form::Query, AcqState},
         {":TIMebase:SCALe", Form::Both, TimeScale},
+        {":TIMebase:POSition", Form::Both, TimePosition},
         {":CHANnel#:SCALe", Form::Both, ChanScale},
         {":CHANnel#:DISPlay", Form::Both, ChanDisplay},
         {":CHANnel#:INVert", Form::Both, ChanInvert},
@@ -336,6 +338,22 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         const NearestStep n = nearestLogStep(v.value, steps);
         if (n.error != ScpiError::None) return n.error;
         panel.setTimeBase(QString::fromLatin1(panel::timeBaseTable()[std::size_t(n.index)].text));
+        return ScpiError::None;
+    }
+    case TimePosition: {
+        // The trigger position mark's time, kept to the picosecond as the panel's box holds it.
+        if (c.query) {
+            bool ok = false;
+            const double ps = s.triggerPosition.toDouble(&ok);
+            *answer = ok ? formatNR3(ps * 1e-12) : QByteArray(kNotANumber);
+            return ScpiError::None;
+        }
+        const Converted<double> v = toNumber(param, Unit::Second);
+        if (!v.ok()) return v.error;
+        const double ps = v.value * 1e12;
+        if (!(std::fabs(ps) <= double(std::numeric_limits<std::int32_t>::max())))
+            return ScpiError::DataOutOfRange;
+        panel.setTriggerPositionText(QString::number(std::llround(ps)));
         return ScpiError::None;
     }
     case ChanScale: {

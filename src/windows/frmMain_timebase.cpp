@@ -83,8 +83,13 @@ QGroupBox* frmMain::buildHorizontal()
     connect(&m_panel, &FrontPanel::delayTextChanged, this, [this](int ch) {
         followText(delayControls(ch).delay, st.settings.channel(ch).delayText);
     });
-    connect(&m_panel, &FrontPanel::triggerPositionChanged, this,
-            [this] { followText(delaytrttdis, st.settings.triggerPosition); });
+    // A position set by the model (not typed here) moves the mark at once; a typed one moves
+    // it when the box is left.
+    connect(&m_panel, &FrontPanel::triggerPositionChanged, this, [this] {
+        if (delaytrttdis->text() == st.settings.triggerPosition) return;
+        followText(delaytrttdis, st.settings.triggerPosition);
+        trigposupdate();
+    });
     connect(slenps1, &QCheckBox::toggled, this, [this] { slenps1_Click(); });
     connect(slenps2, &QCheckBox::toggled, this, [this] { slenps2_Click(); });
     onEvent(psofsetch1, QEvent::FocusIn, [this](QEvent*) {

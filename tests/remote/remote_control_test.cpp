@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingCase{":TRIGger:SOURce trig2", ":TRIG:SOUR?", "TRIG2"},
                       SettingCase{":TRIG:HYST 40", ":TRIG:HYST?", "40"},
                       SettingCase{":TRIG:TIME 0.3", ":TRIG:TIME?", "3.00000E-01"},
-                      SettingCase{":CHAN1:DEL 2.5ns", ":CHAN1:DEL?", "2.50000E-09"}),
+                      SettingCase{":CHAN1:DEL 2.5ns", ":CHAN1:DEL?", "2.50000E-09"},
+                      SettingCase{":TIM:POS 40ns", ":TIMebase:POSition?", "4.00000E-08"}),
     [](const ::testing::TestParamInfo<SettingCase>& i) {
         std::string n;
         for (const char* p = i.param.set; *p; ++p)

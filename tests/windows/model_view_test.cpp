@@ -135,3 +135,27 @@ INSTANTIATE_TEST_SUITE_P(Changes, ModelView, ::testing::ValuesIn(kChanges),
                          });
 
 } // namespace
+
+namespace {
+
+// The trigger position set through the model moves the mark at once, to where the panel's box
+// puts it when it is left.
+TEST_F(MainWindowFixture, ATriggerPositionFromTheModelMovesTheMark)
+{
+    startUp();
+    ui.seltimediv->setCurrentText("5ns/div");
+    ui.delaytrttdis->setText("-20000");
+    const int before = ui.ltp2->x();
+    w->delaytrttdis_LostFocus();
+    const int typed = ui.ltp2->x();
+    EXPECT_NE(typed, before);
+
+    ui.delaytrttdis->setText("0");
+    w->delaytrttdis_LostFocus();
+    ASSERT_EQ(ui.ltp2->x(), before);
+    w->frontPanel().setTriggerPositionText(QStringLiteral("-20000"));
+    EXPECT_EQ(ui.delaytrttdis->text(), "-20000");
+    EXPECT_EQ(ui.ltp2->x(), typed);
+}
+
+} // namespace
