@@ -41,6 +41,9 @@ struct RemoteCommands {
             session, QCoreApplication::applicationVersion());
         QObject::connect(&server, &kamre::ScpiServer::clientDisconnected, control.get(),
                          [this](int client) { control->clientGone(client); });
+        QObject::connect(
+            control.get(), &kamre::remote::RemoteControl::deferredAnswer, &server,
+            [&server](int client, const QByteArray& bytes) { server.send(client, bytes); });
     }
     // The remote control as the window's title shows it.
     QString status(int clients) const

@@ -17,10 +17,49 @@ namespace kamre {
 FrontPanel::FrontPanel(InstrumentState& state, Acquisition& acquisition, Host& host,
                        QObject* parent)
     : QObject(parent), st(state), m_acq(acquisition), m_host(host)
-{}
+{
+    connect(&m_acq, &Acquisition::dataComplete, this, [this](int channel) {
+        if (m_singleWaiting == 0) return;
+        m_singleWaiting &= ~(channel == 1 ? 1 : 2);
+        if (m_singleWaiting == 0) {
+            m_acq.stop();
+            emit singleDone();
+        }
+    });
+}
 
 // The lock file's type is complete here.
 FrontPanel::~FrontPanel() = default;
+
+void FrontPanel::run()
+{
+    endSingle();
+    m_acq.run();
+}
+
+void FrontPanel::stop()
+{
+    endSingle();
+    m_acq.stop();
+}
+
+void FrontPanel::single()
+{
+    endSingle();
+    int waiting = 0;
+    if (st.settings.channel(1).enabled) waiting |= 1;
+    if (st.settings.channel(2).enabled) waiting |= 2;
+    m_acq.run();
+    m_singleWaiting = waiting;
+    if (m_singleWaiting == 0) m_acq.stop(); // nothing to acquire
+}
+
+void FrontPanel::endSingle()
+{
+    if (m_singleWaiting == 0) return;
+    m_singleWaiting = 0;
+    emit singleDone();
+}
 
 void FrontPanel::changedWhileRunning()
 {

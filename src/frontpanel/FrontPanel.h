@@ -37,9 +37,13 @@ public:
     InstrumentState& state() { return st; }
     Acquisition& acquisition() { return m_acq; }
 
-    // ---- RUN and STOP ----
-    void run() { m_acq.run(); }
-    void stop() { m_acq.stop(); }
+    // ---- RUN, STOP and SINGLE ----
+    void run();
+    void stop();
+    // RUN until one complete sweep or block of every channel that is on has arrived, then STOP.
+    // RUN, STOP or another SINGLE meanwhile ends the wait as well.
+    void single();
+    bool singlePending() const { return m_singleWaiting != 0; }
 
     // ---- vertical (channel 1 or 2) ----
     // A volts/div entry ("200mV"); while running a changed gain restarts the set-up and is sent
@@ -181,6 +185,8 @@ signals:
     // now, before the change reaches the set-up.
     void triggerLevelZeroed();
     void softwareOffsetChanged(bool on);
+    // A SINGLE ended: its sweeps arrived, or RUN or STOP came first.
+    void singleDone();
     // The start-up gave the start values; the channel markers were placed at the centre.
     void startValuesGiven();
     void markersPlaced();
@@ -202,6 +208,11 @@ private:
     // The box (once a run) and the line on standard error that say the settings are not kept.
     void reportUnsavableAutoSetup(const QString& reason);
 
+    // Ends a SINGLE that is pending, with singleDone.
+    void endSingle();
+
+    // The channels (bit 0 CH1, bit 1 CH2) a SINGLE still waits for.
+    int m_singleWaiting = 0;
     bool m_autoSetupFailureShown = false;
     std::function<bool()> m_endRequested;
     // Held from the start-up to the end while this program keeps its settings in the automatic

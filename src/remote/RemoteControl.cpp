@@ -31,6 +31,7 @@ enum Handler : int {
     Stb,
     Opc,
     Wai,
+    Single,
     Tst,
     SystError,
     Run,
@@ -99,6 +100,7 @@ std::vector<CommandEntry> commandEntries()
         {":SYSTem:ERRor:NEXT", Form::Query, SystError},
         {":RUN", Form::Set, Run, {0, 0}},
         {":STOP", Form::Set, Stop, {0, 0}},
+        {":SINGle", Form::Set, Single, {0, 0}},
         {":ACQuire:STATe", Form::Query, AcqState},
         {":TIMebase:SCALe", Form::Both, TimeScale},
         {":TIMebase:POSition", Form::Both, TimePosition},
@@ -202,6 +204,9 @@ Converted<int> channelParam(QByteArrayView p)
     return out;
 }
 
+// Lines a client may send while its *OPC? waits; later ones are dropped with -363.
+constexpr std::size_t kMaxWaitingLines = 256;
+
 // The largest set-up a client may send: far more than the 48 lines of a file.
 constexpr qsizetype kMaxSetupBytes = 64 * 1024;
 
@@ -217,6 +222,61 @@ RemoteControl::RemoteControl(Session& session, QString version, QObject* parent)
 {
     connect(&m_session.acquisition(), &Acquisition::dataComplete, this,
             [this](int channel) { capture(channel); });
+    connect(&m_session.panel(), &FrontPanel::singleDone, this, [this] { singleEnded(); });
+}
+
+void RemoteControl::singleEnded()
+{
+    // Each waiting *OPC? answers 1; then what its client sent after it runs, in order.
+    std::vector<int> waiting;
+    for (const auto& [id, c] : m_clients)
+        if (c.waiting) waiting.push_back(id);
+    for (const int id : waiting) {
+        const auto it = m_clients.find(id);
+        if (it == m_clients.end()) continue;
+        Client& c = it->second;
+        c.waiting = false;
+        QByteArray out = "1\n";
+        const std::vector<Command> rest = std::move(c.waitingRest);
+        std::vector<QByteArray> lines = std::move(c.waitingLines);
+        c.waitingRest.clear();
+        c.waitingLines.clear();
+        bool stillWaiting = runCommands(c, rest, 0, &out);
+        std::size_t next = 0;
+        for (; !stillWaiting && next < lines.size(); ++next)
+            stillWaiting = runCommands(c, parseLine(m_table, lines[next]), 0, &out);
+        // A further *OPC? that waits again keeps the lines after it for its own end.
+        for (; next < lines.size(); ++next) c.waitingLines.push_back(lines[next]);
+        emit deferredAnswer(id, out);
+    }
+}
+
+bool RemoteControl::runCommands(Client& cl, const std::vector<Command>& commands, std::size_t from,
+                                QByteArray* out)
+{
+    for (std::size_t k = from; k < commands.size(); ++k) {
+        const Command& c = commands[k];
+        if (c.error != ScpiError::None) {
+            cl.status.reportError(c.error);
+            return false;
+        }
+        if (c.entry->handler == Opc && c.query && m_session.panel().singlePending()) {
+            cl.waiting = true;
+            cl.waitingRest.assign(commands.begin() + std::ptrdiff_t(k + 1), commands.end());
+            return true;
+        }
+        QByteArray answer;
+        const ScpiError e = run(cl, c, &answer);
+        if (e != ScpiError::None) {
+            cl.status.reportError(e);
+            return false;
+        }
+        if (c.query) {
+            *out += answer;
+            if (!answer.endsWith('\n')) *out += '\n';
+        }
+    }
+    return false;
 }
 
 void RemoteControl::clientGone(int client)
@@ -243,23 +303,16 @@ QByteArray RemoteControl::handleLine(int client, QByteArrayView line)
     Client& cl = m_clients[client];
     // A client may read measurements: the analysis runs for it whether or not they are shown.
     m_session.acquisition().setAnalysisWanted(true);
-    QByteArray out;
-    for (const Command& c : parseLine(m_table, line)) {
-        if (c.error != ScpiError::None) {
-            cl.status.reportError(c.error);
-            break;
-        }
-        QByteArray answer;
-        const ScpiError e = run(cl, c, &answer);
-        if (e != ScpiError::None) {
-            cl.status.reportError(e);
-            break;
-        }
-        if (c.query) {
-            out += answer;
-            if (!answer.endsWith('\n')) out += '\n';
-        }
+    // Behind a waiting *OPC? every line waits too, so that answers keep their order.
+    if (cl.waiting) {
+        if (cl.waitingLines.size() < kMaxWaitingLines)
+            cl.waitingLines.push_back(line.toByteArray());
+        else
+            cl.status.reportError(ScpiError::InputBufferOverrun);
+        return {};
     }
+    QByteArray out;
+    runCommands(cl, parseLine(m_table, line), 0, &out);
     return out;
 }
 
@@ -322,6 +375,9 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         return ScpiError::None;
     case Stop:
         panel.stop();
+        return ScpiError::None;
+    case Single:
+        panel.single();
         return ScpiError::None;
     case AcqState:
         *answer = formatString(statusText(m_session.acquisition().status()).toUtf8());

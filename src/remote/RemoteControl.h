@@ -13,6 +13,7 @@
 #include <QString>
 #include <array>
 #include <map>
+#include <vector>
 
 namespace kamre {
 
@@ -35,6 +36,12 @@ public:
     // A client left: its status and choices are forgotten.
     void clientGone(int client);
 
+signals:
+    // The answer of a query that waited (*OPC? after :SINGle), with whatever came after it,
+    // for the server to send to client.
+    void deferredAnswer(int client, const QByteArray& bytes);
+
+public:
     // The points a waveform answer holds: the screen points 1..640.
     static constexpr int kWavePoints = 640;
 
@@ -43,6 +50,11 @@ private:
         ClientStatus status;
         int waveSource = 1;
         WaveFormat format = WaveFormat::Ascii;
+        // An *OPC? waits for a SINGLE: the commands of its line after it, and the lines that
+        // came since, run when it ends.
+        bool waiting = false;
+        std::vector<Command> waitingRest;
+        std::vector<QByteArray> waitingLines;
     };
     // The last complete sweep or block of a channel, as it was when it completed.
     struct Capture {
@@ -56,6 +68,11 @@ private:
 
     // Runs one command; the error it gives (None when it ran), and its answer in *answer.
     ScpiError run(Client& client, const Command& c, QByteArray* answer);
+    // Runs commands in order into out; true when one of them, an *OPC? during a SINGLE, must
+    // wait: the commands after it are then kept in client.waitingRest.
+    bool runCommands(Client& client, const std::vector<Command>& commands, std::size_t from,
+                     QByteArray* out);
+    void singleEnded();
     ScpiError measure(int handler, const Command& c, QByteArray* answer);
     ScpiError waveformData(const Client& client, QByteArray* answer) const;
     void capture(int channel);

@@ -48,6 +48,9 @@ public:
     // A client whose unsent output exceeds bytes when an answer is due is dropped; the answer
     // that makes it exceed the limit is still queued, so one answer of any size goes out whole.
     void setOutputLimit(qint64 bytes) { m_outputLimit = bytes; }
+    // Writes an answer that was not ready when its line was taken (a query that waited for an
+    // operation); nothing for a client that has left.
+    void send(int client, const QByteArray& bytes) { answer(client, bytes); }
     // The clients connected now (not counting one that is being refused).
     int clientCount() const { return int(m_clients.size()); }
 

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace kamre;
 using kamre::remote::RemoteControl;
@@ -204,6 +206,41 @@ TEST_F(RemoteCommands, AllMeasurementsInOneLine)
     EXPECT_EQ(std::count(all.begin(), all.end(), '='), 14) << all;
     EXPECT_EQ(all.rfind("VMAX=9.91E+37,VMIN=", 0), 0u) << all; // nothing analysed yet
     EXPECT_NE(all.find(",DUTYCYCLE=9.91E+37"), std::string::npos) << all;
+}
+
+TEST_F(RemoteCommands, SingleStopsAfterOneSweepAndOpcWaitsForIt)
+{
+    std::vector<std::pair<int, QByteArray>> later;
+    QObject::connect(remote.get(), &RemoteControl::deferredAnswer,
+                     [&later](int client, const QByteArray& b) { later.emplace_back(client, b); });
+    ask(":STOP;:TIM:SCAL 100ns");
+    ticks(2);
+    // The answer of *OPC? and what follows it wait for the sweeps; other clients do not.
+    EXPECT_EQ(ask(":SINGle;*OPC?;*IDN?"), "");
+    EXPECT_EQ(ask(":SYST:ERR?"), ""); // queued behind the waiting *OPC?
+    EXPECT_EQ(ask("*IDN?", 2), "Orlix,KAMRE TLX2B,0,0/1.6");
+    EXPECT_TRUE(later.empty());
+    for (int i = 0; i < 40 && later.empty(); ++i) ticks(1);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].first, 1);
+    EXPECT_EQ(later[0].second, "1\nOrlix,KAMRE TLX2B,0,0/1.6\n0,\"No error\"\n");
+    EXPECT_TRUE(st.dataValidCH1 && st.dataValidCH2);
+    EXPECT_EQ(st.scopeState, scopestate::stoped);
+    // Nothing waits now: *OPC? answers at once, and acquisition stays stopped.
+    EXPECT_EQ(ask("*OPC?"), "1");
+    wire.set(*sim);
+    ticks(5);
+    EXPECT_TRUE(wire.packets(*sim).empty());
+
+    // A STOP ends a SINGLE that is still waiting.
+    sim->faults.noTrigger = true;
+    later.clear();
+    EXPECT_EQ(ask(":SING;*OPC?"), "");
+    ticks(5);
+    EXPECT_TRUE(later.empty());
+    EXPECT_EQ(ask(":STOP", 2), "");
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].second, "1\n");
 }
 
 TEST_F(RemoteCommands, RunStopAndTheStatus)
