@@ -5,15 +5,15 @@
 # found it is kept in <build>/fuzz-smoke/<target>/. Prints executions per second and in total.
 #   FUZZ_SECONDS   seconds per target (30)      FUZZ_BUILD_DIR  build folder (build-fuzz)
 #   FUZZ_TARGETS   targets to run (all)         JOBS            build jobs (all cores)
-#   FUZZ_PARALLEL  targets run at once (7)
+#   FUZZ_PARALLEL  targets run at once (8)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-30}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-parallel=${FUZZ_PARALLEL:-7}
-read -r -a targets <<<"${FUZZ_TARGETS:-link_test send_command block_reader point_sweep linearity_step setup_file calibration_read}"
+parallel=${FUZZ_PARALLEL:-8}
+read -r -a targets <<<"${FUZZ_TARGETS:-link_test send_command block_reader point_sweep linearity_step setup_file calibration_read scpi_parser}"
 cxx=${FUZZ_CXX:-clang++-14}
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
