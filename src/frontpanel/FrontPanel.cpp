@@ -189,6 +189,21 @@ void FrontPanel::setTriggerLevelToZero()
     setHysteresis(st.settings.hysteresis);
 }
 
+void FrontPanel::setTriggerWheelPosition(int position)
+{
+    st.trigWheelPos = std::clamp(position, 0, 1024);
+    panel::triglevelupdate(st, panel::triggerSourceFromText(st.settings.triggerSource));
+    emit triggerLevelSet();
+    if (st.acqRunning) m_acq.raiseChanges(Changes::ClearDataWaitQuiet);
+}
+
+void FrontPanel::setChannelPosition(int ch, int position)
+{
+    st.channel(ch).textTop = std::clamp(position, 0, 1024);
+    updateChannelPosition(ch);
+    emit channelPositionSet(ch);
+}
+
 void FrontPanel::toggleSoftwareOffset()
 {
     if (st.settings.softwareOffset) {

@@ -91,6 +91,14 @@ public:
     // The colours or the trace width were edited (the settings dialog).
     void coloursEdited() { emit coloursChanged(); }
 
+    // The selected trigger input's level from a wheel position 0..1024 (level = 4 x position),
+    // as the wheel on "Trig. Position" sets it; while running the set-up is sent anew with both
+    // channels' data invalid.
+    void setTriggerWheelPosition(int position);
+    // Channel ch's position on the screen, 0..1024 (512 the centre, 128 a division, larger
+    // higher), as its marker or the wheel sets it; display only.
+    void setChannelPosition(int ch, int position);
+
     // ---- positions ----
     // Places channel ch's 0 V row and centre code for its stored position (ch1textTop or
     // ch2textTop); display only.
@@ -185,6 +193,10 @@ signals:
     // now, before the change reaches the set-up.
     void triggerLevelZeroed();
     void softwareOffsetChanged(bool on);
+    // The trigger level or a channel's position was set by a call of the model (not by the
+    // wheel, which shows it already).
+    void triggerLevelSet();
+    void channelPositionSet(int ch);
     // A SINGLE ended: its sweeps arrived, or RUN or STOP came first.
     void singleDone();
     // The start-up gave the start values; the channel markers were placed at the centre.

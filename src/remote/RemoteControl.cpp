@@ -44,6 +44,8 @@ enum Handler : int {
     ChanInvert,
     ChanInput,
     ChanDelay,
+    ChanPosition,
+    TrigLevel,
     TrigSource,
     TrigSlope,
     TrigHysteresis,
@@ -109,6 +111,8 @@ std::vector<CommandEntry> commandEntries()
         {":CHANnel#:INVert", Form::Both, ChanInvert},
         {":CHANnel#:INPut", Form::Both, ChanInput},
         {":CHANnel#:DELay", Form::Both, ChanDelay},
+        {":CHANnel#:POSition", Form::Both, ChanPosition},
+        {":TRIGger:LEVel", Form::Both, TrigLevel},
         {":TRIGger:SOURce", Form::Both, TrigSource},
         {":TRIGger:SLOPe", Form::Both, TrigSlope},
         {":TRIGger:HYSTeresis", Form::Both, TrigHysteresis},
@@ -475,6 +479,37 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         if (!(std::fabs(ps) <= double(std::numeric_limits<std::int32_t>::max())))
             return ScpiError::DataOutOfRange;
         panel.setDelay(ch, std::int32_t(std::nearbyint(ps)));
+        return ScpiError::None;
+    }
+    case ChanPosition: {
+        // Positions run 0..1024 with 512 at the centre and 128 to a division.
+        const int ch = channelOf(c);
+        if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
+        if (c.query) {
+            *answer = formatNR3((st.channel(ch).textTop - 512) / 128.0);
+            return ScpiError::None;
+        }
+        const Converted<double> v = toNumber(param);
+        if (!v.ok()) return v.error;
+        if (!(v.value >= -4.0 && v.value <= 4.0)) return ScpiError::DataOutOfRange;
+        panel.setChannelPosition(ch, int(std::lround(512.0 + v.value * 128.0)));
+        return ScpiError::None;
+    }
+    case TrigLevel: {
+        // The level of the selected input in volts at its channel's input path; it moves in the
+        // wheel's steps of 4 sample codes, 0..4096 with 2048 at 0 V.
+        const bool two = s.triggerSource == QLatin1String("TRIG2");
+        const double inputFactor = two ? st.inputFactorCH2 : st.inputFactorCH1;
+        if (c.query) {
+            *answer = formatNR3((double(st.trigLevel) - 2048.0) * inputFactor / 1000.0);
+            return ScpiError::None;
+        }
+        const Converted<double> v = toNumber(param, Unit::Volt);
+        if (!v.ok()) return v.error;
+        if (!(inputFactor > 0)) return ScpiError::SettingsConflict;
+        const double position = (2048.0 + v.value * 1000.0 / inputFactor) / 4.0;
+        if (!(position >= -0.5 && position <= 1024.5)) return ScpiError::DataOutOfRange;
+        panel.setTriggerWheelPosition(int(std::lround(position)));
         return ScpiError::None;
     }
     case TrigSource: {

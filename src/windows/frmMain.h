@@ -566,6 +566,9 @@ private:
     void selectPositionTab(const QString& key);
     int wheelValue() const;
     // A different value raises the wheel's Change.
+    // The wheel shows value when it is on the tab of key, without moving its quantity (the
+    // model has set it already).
+    void showWheelValue(const QString& key, int value);
     void setWheelValue(int value);
     struct WheelRange {
         int min;

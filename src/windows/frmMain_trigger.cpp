@@ -74,6 +74,13 @@ QGroupBox* frmMain::buildTrigger()
         st.trigLineMs = 1000;
         TabStrip2_Click();
     });
+    // A level set through the model: shown on the wheel and the screen, with the level line.
+    connect(&m_panel, &FrontPanel::triggerLevelSet, this, [this] {
+        st.showTrigLine = true;
+        st.trigLineMs = 1000;
+        showWheelValue(QStringLiteral("TRIG"), st.trigWheelPos);
+        draw(255);
+    });
     connect(&m_panel, &FrontPanel::triggerEdgeChanged, this,
             [this] { followList(trigeredge, st.settings.triggerEdge); });
     connect(&m_panel, &FrontPanel::hysteresisChanged, this, [this] {

@@ -93,6 +93,14 @@ QGroupBox* frmMain::buildVertical()
     };
     hookMarker(ch1text, &frmMain::ch1text_MouseDown, &frmMain::ch1text_MouseMove);
     hookMarker(ch2text, &frmMain::ch2text_MouseDown, &frmMain::ch2text_MouseMove);
+    // A position set through the model: the wheel shows it on that channel's tab, and the
+    // cursors and the screen follow.
+    connect(&m_panel, &FrontPanel::channelPositionSet, this, [this](int ch) {
+        showWheelValue(ch == 1 ? QStringLiteral("CH1") : QStringLiteral("CH2"),
+                       st.channel(ch).textTop);
+        calccursors();
+        draw(255);
+    });
     connect(&m_panel, &FrontPanel::channelPositionChanged, this,
             [this](int ch, double markerTop) { showPosition(ch, markerTop); });
     connect(&m_panel, &FrontPanel::invertChanged, this, [this](int ch) { invertChannel(ch); });

@@ -126,6 +126,13 @@ void frmMain::setWheelValue(int value)
     Slider1->setValue(value);
 }
 
+void frmMain::showWheelValue(const QString& key, int value)
+{
+    if (positionKey() != key) return;
+    const QSignalBlocker quiet(Slider1);
+    Slider1->setValue(value);
+}
+
 frmMain::WheelRange frmMain::wheelRange() const
 {
     return {Slider1->Min(), Slider1->Max()};

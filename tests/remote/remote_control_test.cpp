@@ -119,7 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingCase{":TRIG:HYST 40", ":TRIG:HYST?", "40"},
                       SettingCase{":TRIG:TIME 0.3", ":TRIG:TIME?", "3.00000E-01"},
                       SettingCase{":CHAN1:DEL 2.5ns", ":CHAN1:DEL?", "2.50000E-09"},
-                      SettingCase{":TIM:POS 40ns", ":TIMebase:POSition?", "4.00000E-08"}),
+                      SettingCase{":TIM:POS 40ns", ":TIMebase:POSition?", "4.00000E-08"},
+                      SettingCase{":CHAN2:POS -1.5", ":CHAN2:POS?", "-1.50000E+00"},
+                      // The level moves in the wheel's steps of 4 codes of 1 mV: 0.1 V is one,
+                      // 103 mV goes to the nearest, 104 mV.
+                      SettingCase{":TRIG:LEV 0.1", ":TRIG:LEV?", "1.00000E-01"},
+                      SettingCase{":TRIG:LEV 103mV", ":TRIG:LEV?", "1.04000E-01"}),
     [](const ::testing::TestParamInfo<SettingCase>& i) {
         std::string n;
         for (const char* p = i.param.set; *p; ++p)
@@ -241,6 +246,22 @@ TEST_F(RemoteCommands, SingleStopsAfterOneSweepAndOpcWaitsForIt)
     EXPECT_EQ(ask(":STOP", 2), "");
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0].second, "1\n");
+}
+
+TEST_F(RemoteCommands, LevelAndPositionGoWhereTheWheelPutsThem)
+{
+    ask(":STOP;:TRIG:LEV 0.1");
+    // 0.1 V at 1 mV per code: 100 codes above 2048, the wheel at 537.
+    EXPECT_EQ(st.trigLevel, 2148);
+    EXPECT_EQ(st.trigpos1, 2148);
+    EXPECT_EQ(st.trigWheelPos, 537);
+    EXPECT_EQ(ask(":TRIG:LEV 2.1"), ""); // beyond 4096 codes
+    EXPECT_EQ(ask(":SYST:ERR?"), "-222,\"Data out of range\"");
+    EXPECT_EQ(ask(":TRIG:LEV -2.1"), "");
+    EXPECT_EQ(ask(":SYST:ERR?"), "-222,\"Data out of range\"");
+    ask(":CHAN1:POS 2");
+    EXPECT_EQ(st.ch1textTop, 768);
+    EXPECT_EQ(st.gndRowCH1, 128); // two divisions above the centre row 256
 }
 
 TEST_F(RemoteCommands, RunStopAndTheStatus)

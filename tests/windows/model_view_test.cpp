@@ -1,12 +1,15 @@
 // The window as a view of the front-panel model: a change made through the model sends the same
 // bytes as the same change made on the panel, and the panel shows it as if it had been made there.
 #include "MainWindowFixture.h"
+#include "widgets/ThumbWheel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -156,6 +159,37 @@ TEST_F(MainWindowFixture, ATriggerPositionFromTheModelMovesTheMark)
     w->frontPanel().setTriggerPositionText(QStringLiteral("-20000"));
     EXPECT_EQ(ui.delaytrttdis->text(), "-20000");
     EXPECT_EQ(ui.ltp2->x(), typed);
+}
+
+} // namespace
+
+namespace {
+
+// A level or a position set through the model shows on the wheel when the wheel is on its tab,
+// without moving the quantity again (no second re-send), and on the screen's markers.
+TEST_F(MainWindowFixture, ALevelAndAPositionFromTheModelShowOnTheWheel)
+{
+    startUp();
+    ui.cmdstop->click();
+    ui.TabStrip2->setCurrentIndex(2); // "Trig. Position"
+    const int markerBefore = ui.trigertext->y();
+    w->frontPanel().setTriggerWheelPosition(700);
+    EXPECT_EQ(ui.Slider1->Value(), 700);
+    EXPECT_EQ(st->trigLevel, 2800);
+    EXPECT_TRUE(st->showTrigLine);
+    EXPECT_NE(ui.trigertext->y(), markerBefore); // the "<TR" marker moved up
+    EXPECT_LT(ui.trigertext->y(), markerBefore);
+
+    ui.TabStrip2->setCurrentIndex(1); // "CH2 Position"
+    const int ch2Before = ui.ch2text->y();
+    w->frontPanel().setChannelPosition(2, 512 + 256); // two divisions up
+    EXPECT_EQ(ui.Slider1->Value(), 768);
+    const int byModel = ui.ch2text->y();
+    EXPECT_LT(byModel, ch2Before);
+    // The wheel puts the marker at the same place.
+    ui.Slider1->setValue(512);
+    ui.Slider1->setValue(768);
+    EXPECT_EQ(ui.ch2text->y(), byModel);
 }
 
 } // namespace
