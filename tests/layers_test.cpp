@@ -92,8 +92,8 @@ std::vector<std::string> forbiddenIncludes(const fs::path& root,
     return bad;
 }
 
-// The folders whose libraries a folder's CMakeLists.txt names: kamre_<folder>, and kamre_host_qt
-// and kamre_host_headless for host.
+// The folders whose libraries a folder's CMakeLists.txt names: kamre_<folder>, and kamre_host_qt,
+// kamre_host_headless and kamre_host_system for host.
 FolderSet linkedFolders(const fs::path& cmakeLists, const std::map<std::string, FolderSet>& table)
 {
     std::ifstream in(cmakeLists);
@@ -105,7 +105,7 @@ FolderSet linkedFolders(const fs::path& cmakeLists, const std::map<std::string, 
     for (auto it = std::sregex_iterator(s.begin(), s.end(), target); it != std::sregex_iterator();
          ++it) {
         std::string name = (*it)[1].str();
-        if (name == "host_qt" || name == "host_headless") name = "host";
+        if (name == "host_qt" || name == "host_headless" || name == "host_system") name = "host";
         if (table.count(name)) linked.insert(name);
     }
     return linked;

@@ -1,68 +1,13 @@
 // Host for a run without a window.
 #include "host/HeadlessHost.h"
 
-#include <QCoreApplication>
-#include <QLocale>
-#include <QStandardPaths>
-#include <QThread>
-#include <QTime>
-
 #include <cstdlib>
 
 namespace kamre {
 
 HeadlessHost::HeadlessHost(std::FILE* out, int retries, int retryPauseMs)
     : m_out(out), m_retries(retries), m_retryPauseMs(retryPauseMs)
-{
-    m_clock.start();
-}
-
-void HeadlessHost::sleepMs(int ms)
-{
-    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
-}
-
-void HeadlessHost::processEvents()
-{
-    QCoreApplication::processEvents();
-}
-
-std::int64_t HeadlessHost::monotonicUs()
-{
-    return m_clock.nsecsElapsed() / 1000;
-}
-
-double HeadlessHost::secondsSinceMidnight()
-{
-    return QTime(0, 0).msecsTo(QTime::currentTime()) / 1000.0;
-}
-
-QDateTime HeadlessHost::now()
-{
-    return QDateTime::currentDateTime();
-}
-
-QString HeadlessHost::shortDate(const QDate& date)
-{
-    return QLocale::system().toString(date, QLocale::ShortFormat);
-}
-
-std::optional<QString> HeadlessHost::environment(const QString& name)
-{
-    const QByteArray key = name.toLocal8Bit();
-    if (!qEnvironmentVariableIsSet(key.constData())) return std::nullopt;
-    return qEnvironmentVariable(key.constData());
-}
-
-QString HeadlessHost::programFolder()
-{
-    return QCoreApplication::applicationDirPath();
-}
-
-QString HeadlessHost::userConfigFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-}
+{}
 
 MsgResult HeadlessHost::messageBox(const QString& text, const QString&, MsgButtons buttons, MsgIcon)
 {

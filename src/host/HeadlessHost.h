@@ -2,15 +2,14 @@
 // be a box told on the terminal with its answer taken.
 #pragma once
 
-#include "host/Host.h"
+#include "host/SystemHost.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <cstdio>
 
 namespace kamre {
 
-class HeadlessHost : public Host {
+class HeadlessHost : public SystemHost {
 public:
     static constexpr int kRetries = 3;
     static constexpr int kRetryPauseMs = 1000;
@@ -21,15 +20,6 @@ public:
     explicit HeadlessHost(std::FILE* out = stderr, int retries = kRetries,
                           int retryPauseMs = kRetryPauseMs);
 
-    void sleepMs(int ms) override;
-    void processEvents() override;
-    std::int64_t monotonicUs() override;
-    double secondsSinceMidnight() override;
-    QDateTime now() override;
-    QString shortDate(const QDate& date) override;
-    std::optional<QString> environment(const QString& name) override;
-    QString programFolder() override;
-    QString userConfigFolder() override;
     // Writes "kamre: <text>" and answers as described above for Retry/Cancel; otherwise with
     // the box's default: Ok for Ok and for Ok/Cancel, No for Yes/No.
     MsgResult messageBox(const QString& text, const QString& title, MsgButtons buttons,
@@ -48,7 +38,6 @@ public:
     [[noreturn]] void endProgram(int status) override;
 
 private:
-    QElapsedTimer m_clock;
     std::FILE* m_out;
     int m_retries;
     int m_retryPauseMs;

@@ -5,11 +5,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMessageBox>
-#include <QStandardPaths>
-#include <QThread>
-#include <QTime>
 #include <QUrl>
 
 #include <algorithm>
@@ -18,57 +14,7 @@
 
 namespace kamre {
 
-QtHost::QtHost()
-{
-    m_clock.start();
-}
-
-void QtHost::sleepMs(int ms)
-{
-    if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
-}
-
-void QtHost::processEvents()
-{
-    QCoreApplication::processEvents();
-}
-
-std::int64_t QtHost::monotonicUs()
-{
-    return m_clock.nsecsElapsed() / 1000;
-}
-
-double QtHost::secondsSinceMidnight()
-{
-    return QTime(0, 0).msecsTo(QTime::currentTime()) / 1000.0;
-}
-
-QDateTime QtHost::now()
-{
-    return QDateTime::currentDateTime();
-}
-
-QString QtHost::shortDate(const QDate& date)
-{
-    return QLocale::system().toString(date, QLocale::ShortFormat);
-}
-
-std::optional<QString> QtHost::environment(const QString& name)
-{
-    const QByteArray key = name.toLocal8Bit();
-    if (!qEnvironmentVariableIsSet(key.constData())) return std::nullopt;
-    return qEnvironmentVariable(key.constData());
-}
-
-QString QtHost::programFolder()
-{
-    return QCoreApplication::applicationDirPath();
-}
-
-QString QtHost::userConfigFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-}
+QtHost::QtHost() = default;
 
 namespace {
 

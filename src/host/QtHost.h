@@ -1,9 +1,8 @@
 // Host implementation for the running program: real clock, real dialogs.
 #pragma once
 
-#include "host/Host.h"
+#include "host/SystemHost.h"
 
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -40,7 +39,7 @@ std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, FileDialogRole role
                                             const QString& caption, const QString& dir,
                                             const QString& filter);
 
-class QtHost : public Host {
+class QtHost : public SystemHost {
 public:
     QtHost();
     // Parent window for message boxes and dialogs (may be null).
@@ -49,15 +48,6 @@ public:
     // (each answers as if cancelled).
     void setEnding();
 
-    void sleepMs(int ms) override;
-    void processEvents() override;
-    std::int64_t monotonicUs() override;
-    double secondsSinceMidnight() override;
-    QDateTime now() override;
-    QString shortDate(const QDate& date) override;
-    std::optional<QString> environment(const QString& name) override;
-    QString programFolder() override;
-    QString userConfigFolder() override;
     MsgResult messageBox(const QString& text, const QString& title, MsgButtons buttons,
                          MsgIcon icon) override;
     QString openFileName(const QString& caption, const QString& dir,
@@ -76,7 +66,6 @@ private:
     QString runFileDialog(FileDialogRole role, const QString& caption, const QString& dir,
                           const QString& filter);
 
-    QElapsedTimer m_clock;
     QWidget* m_parent = nullptr;
     bool m_ending = false;
     QPointer<QMessageBox> m_openBox;
