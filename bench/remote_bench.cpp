@@ -1,21 +1,15 @@
 // Remote control on loopback: a client's round trip through the server for *IDN? and for a
 // waveform in WORD and in ASCii, beside the plain round trip of a line the server only echoes
 // (the socket's own cost in the same run), and the commands' own cost without the socket.
-#include "TestHost.h"
-#include "device/Discovery.h"
-#include "frontpanel/Session.h"
+#include "SimSession.h"
 #include "remote/RemoteControl.h"
 #include "remote/ScpiServer.h"
-#include "sim/SimInstrument.h"
-#include "state/InstrumentState.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
@@ -26,28 +20,15 @@ using namespace kamre;
 struct Rig {
     QTemporaryDir appData;
     test::TestHost host;
-    sim::SimConfig config;
-    InstrumentState st;
-    std::unique_ptr<sim::SimInstrument> sim;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<remote::RemoteControl> control;
-    PlainDeviceList devices;
+    test::SimSession run{host, sim::SimConfig{}};
+    remote::RemoteControl control{run.session, QStringLiteral("1.6")};
 
     Rig()
     {
         host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
-        sim = std::make_unique<sim::SimInstrument>(host, config);
-        session = std::make_unique<Session>(st, *sim, host);
-        control = std::make_unique<remote::RemoteControl>(*session, QStringLiteral("1.6"));
-        DeviceConnection connection(session->link(), devices, [] {});
-        session->panel().findAutoSetupFile();
-        session->panel().openInstrument(connection);
-        session->panel().startUp();
-        control->handleLine(0, ":TIM:SCAL 100ns;:CHAN2:DISP OFF");
-        for (int i = 0; i < 30; ++i) {
-            host.advanceMs(100);
-            session->acquisition().tick();
-        }
+        run.startUp();
+        control.handleLine(0, ":TIM:SCAL 100ns;:CHAN2:DISP OFF");
+        run.ticks(30);
     }
 };
 
@@ -102,24 +83,24 @@ void BM_idnRoundTrip(benchmark::State& state)
 {
     Rig& r = rig();
     roundTrip(
-        state, [&r](int c, const QByteArray& l) { return r.control->handleLine(c, l); }, "*IDN?\n");
+        state, [&r](int c, const QByteArray& l) { return r.control.handleLine(c, l); }, "*IDN?\n");
 }
 
 void BM_waveWordRoundTrip(benchmark::State& state)
 {
     Rig& r = rig();
-    r.control->handleLine(1, ":WAV:SOUR CHAN1;FORM WORD");
+    r.control.handleLine(1, ":WAV:SOUR CHAN1;FORM WORD");
     roundTrip(
-        state, [&r](int, const QByteArray& l) { return r.control->handleLine(1, l); },
+        state, [&r](int, const QByteArray& l) { return r.control.handleLine(1, l); },
         ":WAV:DATA?\n");
 }
 
 void BM_waveAsciiRoundTrip(benchmark::State& state)
 {
     Rig& r = rig();
-    r.control->handleLine(2, ":WAV:SOUR CHAN1;FORM ASC");
+    r.control.handleLine(2, ":WAV:SOUR CHAN1;FORM ASC");
     roundTrip(
-        state, [&r](int, const QByteArray& l) { return r.control->handleLine(2, l); },
+        state, [&r](int, const QByteArray& l) { return r.control.handleLine(2, l); },
         ":WAV:DATA?\n");
 }
 
@@ -127,14 +108,14 @@ void BM_waveAsciiRoundTrip(benchmark::State& state)
 void BM_idnCommand(benchmark::State& state)
 {
     Rig& r = rig();
-    for (auto _ : state) benchmark::DoNotOptimize(r.control->handleLine(3, "*IDN?"));
+    for (auto _ : state) benchmark::DoNotOptimize(r.control.handleLine(3, "*IDN?"));
 }
 
 void BM_waveWordCommand(benchmark::State& state)
 {
     Rig& r = rig();
-    r.control->handleLine(4, ":WAV:SOUR CHAN1;FORM WORD");
-    for (auto _ : state) benchmark::DoNotOptimize(r.control->handleLine(4, ":WAV:DATA?"));
+    r.control.handleLine(4, ":WAV:SOUR CHAN1;FORM WORD");
+    for (auto _ : state) benchmark::DoNotOptimize(r.control.handleLine(4, ":WAV:DATA?"));
 }
 
 BENCHMARK(BM_echoRoundTrip)->Unit(benchmark::kMicrosecond);

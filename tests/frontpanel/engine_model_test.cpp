@@ -2,11 +2,10 @@
 // host's virtual clock, with no window: start-up, RUN, blocks and point-by-point sweeps, changes
 // that reach the wire at once or with the next set-up, set-up files, STOP.
 #include "FileContents.h"
+#include "SimSession.h"
 #include "TestHost.h"
 #include "WireMark.h"
 #include "acquisition/Acquisition.h"
-#include "device/DeviceLink.h"
-#include "device/Discovery.h"
 #include "frontpanel/FrontPanel.h"
 #include "setup/SetupFile.h"
 #include "sim/SimInstrument.h"
@@ -59,33 +58,21 @@ protected:
         host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
     }
 
-    void create()
-    {
-        sim = std::make_unique<sim::SimInstrument>(host, config);
-        st = std::make_unique<InstrumentState>();
-        link = std::make_unique<DeviceLink>(*sim, host, *st);
-        acq = std::make_unique<Acquisition>(*st, *link, host);
-        panel = std::make_unique<FrontPanel>(*st, *acq, host);
-        connection = std::make_unique<DeviceConnection>(*link, devices, [] {});
-        QObject::connect(acq.get(), &Acquisition::sweepPointStored, [this](int) { ++sweepPoints; });
-        QObject::connect(acq.get(), &Acquisition::blockPointStored,
-                         [this](int, int) { ++blockPoints; });
-    }
-
-    // The program's start-up as main and the window run it, without the window.
+    // The program's start-up as a headless run does it (a program started anew each time).
     void startUp()
     {
-        create();
-        panel->findAutoSetupFile();
-        ASSERT_TRUE(panel->openInstrument(*connection));
-        panel->startUp();
+        run.reset();
+        run = std::make_unique<test::SimSession>(host, config);
+        sim = &run->sim;
+        st = &run->st;
+        acq = &run->session.acquisition();
+        panel = &run->session.panel();
+        QObject::connect(acq, &Acquisition::sweepPointStored, [this](int) { ++sweepPoints; });
+        QObject::connect(acq, &Acquisition::blockPointStored, [this](int, int) { ++blockPoints; });
+        ASSERT_TRUE(run->startUp());
         markWire();
     }
-    void tick()
-    {
-        host.advanceMs(100);
-        acq->tick();
-    }
+    void tick() { run->tick(); }
     bool tickUntil(const QString& state, int limit = 50)
     {
         for (int i = 0; i < limit && st->scopeState != state; ++i) tick();
@@ -103,13 +90,11 @@ protected:
     sim::SimConfig config;
     QTemporaryDir appData;
     TestHost host;
-    PlainDeviceList devices;
-    std::unique_ptr<sim::SimInstrument> sim;
-    std::unique_ptr<InstrumentState> st;
-    std::unique_ptr<DeviceLink> link;
-    std::unique_ptr<Acquisition> acq;
-    std::unique_ptr<FrontPanel> panel;
-    std::unique_ptr<DeviceConnection> connection;
+    std::unique_ptr<test::SimSession> run;
+    sim::SimInstrument* sim = nullptr;
+    InstrumentState* st = nullptr;
+    Acquisition* acq = nullptr;
+    FrontPanel* panel = nullptr;
     int sweepPoints = 0;
     int blockPoints = 0;
 

@@ -1,9 +1,9 @@
 // The remote control's commands on the simulated instrument, without a window: answers, errors,
 // changes that reach the wire as the model's calls send them, measurements and waveforms from
 // the last complete data.
+#include "SimSession.h"
 #include "TestHost.h"
 #include "WireMark.h"
-#include "device/Discovery.h"
 #include "frontpanel/Session.h"
 #include "remote/RemoteControl.h"
 #include "sim/SimInstrument.h"
@@ -24,19 +24,20 @@ using kamre::test::TestHost;
 
 namespace {
 
+sim::SimConfig quietInstrument()
+{
+    sim::SimConfig config;
+    config.noiseMv = 0.0;
+    return config;
+}
+
 class RemoteCommands : public ::testing::Test {
 protected:
     RemoteCommands()
     {
-        config.noiseMv = 0.0;
         host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
-        sim = std::make_unique<sim::SimInstrument>(host, config);
-        session = std::make_unique<Session>(st, *sim, host);
         remote = std::make_unique<RemoteControl>(*session, QStringLiteral("1.6"));
-        connection = std::make_unique<DeviceConnection>(session->link(), devices, [] {});
-        session->panel().findAutoSetupFile();
-        EXPECT_TRUE(session->panel().openInstrument(*connection));
-        EXPECT_TRUE(session->panel().startUp());
+        EXPECT_TRUE(run.startUp());
         wire.set(*sim);
     }
     // One line from client 1; the answer without its last newline.
@@ -46,23 +47,15 @@ protected:
         if (a.endsWith('\n')) a.chop(1);
         return a.toStdString();
     }
-    void ticks(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            host.advanceMs(100);
-            session->acquisition().tick();
-        }
-    }
+    void ticks(int n) { run.ticks(n); }
 
-    sim::SimConfig config;
     QTemporaryDir appData;
     TestHost host;
-    InstrumentState st;
-    PlainDeviceList devices;
-    std::unique_ptr<sim::SimInstrument> sim;
-    std::unique_ptr<Session> session;
+    test::SimSession run{host, quietInstrument()};
+    InstrumentState& st = run.st;
+    sim::SimInstrument* sim = &run.sim;
+    Session* session = &run.session;
     std::unique_ptr<RemoteControl> remote;
-    std::unique_ptr<DeviceConnection> connection;
     test::WireMark wire;
 };
 
