@@ -328,6 +328,9 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
     const QByteArrayView param = c.params.empty() ? QByteArrayView() : QByteArrayView(c.params[0]);
     const int handler = c.entry->handler;
     if (handler >= MeasureFirst) return measure(handler, c, answer);
+    // The channel a :CHANnel<n> header names: there are two.
+    const int ch = channelOf(c);
+    if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
 
     switch (handler) {
     case Idn: {
@@ -417,8 +420,6 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         return ScpiError::None;
     }
     case ChanScale: {
-        const int ch = channelOf(c);
-        if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
         const std::vector<double>& steps = voltsDivSteps();
         if (c.query) {
             const panel::VoltsDivEntry* e = panel::findVoltsDiv(s.channel(ch).vdivText);
@@ -434,8 +435,6 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
     }
     case ChanDisplay:
     case ChanInvert: {
-        const int ch = channelOf(c);
-        if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
         const bool display = handler == ChanDisplay;
         if (c.query) {
             *answer = (display ? s.channel(ch).enabled : s.channel(ch).invert) ? "1" : "0";
@@ -450,8 +449,6 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         return ScpiError::None;
     }
     case ChanInput: {
-        const int ch = channelOf(c);
-        if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
         if (c.query) {
             *answer = s.channel(ch).viaTrigger ? "TRIG" : "SAMP";
             return ScpiError::None;
@@ -462,8 +459,6 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         return ScpiError::None;
     }
     case ChanDelay: {
-        const int ch = channelOf(c);
-        if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
         if (c.query) {
             bool ok = false;
             const double ps = s.channel(ch).delayText.toDouble(&ok);
@@ -483,8 +478,6 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
     }
     case ChanPosition: {
         // Positions run 0..1024 with 512 at the centre and 128 to a division.
-        const int ch = channelOf(c);
-        if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
         if (c.query) {
             *answer = formatNR3((st.channel(ch).textTop - 512) / 128.0);
             return ScpiError::None;

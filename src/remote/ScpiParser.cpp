@@ -61,6 +61,16 @@ qsizetype blockEnd(QByteArrayView s, qsizetype i)
     return start + length;
 }
 
+// Where a string or a block starting at i ends (the index after it; -1 when it is not closed or
+// not complete); i itself when neither starts there.
+qsizetype dataEnd(QByteArrayView s, qsizetype i)
+{
+    const char c = s[i];
+    if (c == '"' || c == '\'') return stringEnd(s, i);
+    if (c == '#' && i + 1 < s.size() && isDigit(s[i + 1])) return blockEnd(s, i);
+    return i;
+}
+
 // Cuts s at the separator outside strings and blocks, stopping once it holds more than limit
 // parts. A string that is not closed or a block that is not complete gives false (the parts
 // before it are kept).
@@ -70,12 +80,9 @@ bool cut(QByteArrayView s, char separator, std::vector<QByteArrayView>* parts, i
     qsizetype i = 0;
     while (i < s.size()) {
         const char c = s[i];
-        if (c == '"' || c == '\'') {
-            i = stringEnd(s, i);
-            if (i < 0) return false;
-        } else if (c == '#' && i + 1 < s.size() && isDigit(s[i + 1])) {
-            i = blockEnd(s, i);
-            if (i < 0) return false;
+        if (const qsizetype e = dataEnd(s, i); e != i) {
+            if (e < 0) return false;
+            i = e;
         } else if (c == separator) {
             parts->push_back(s.sliced(begin, i - begin));
             if (static_cast<int>(parts->size()) > limit) return true;
@@ -107,14 +114,9 @@ bool paramIsWellFormed(QByteArrayView s, QByteArrayView* text)
     qsizetype i = 0;
     while (i < s.size()) {
         const char c = s[i];
-        if (c == '"' || c == '\'') {
-            i = stringEnd(s, i);
-            if (i < 0) return false;
-            end = i;
-        } else if (c == '#' && i + 1 < s.size() && isDigit(s[i + 1])) {
-            i = blockEnd(s, i);
-            if (i < 0) return false;
-            end = i;
+        if (const qsizetype e = dataEnd(s, i); e != i) {
+            if (e < 0) return false;
+            i = end = e;
         } else if (isBlank(c)) {
             ++i;
         } else if (static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x7F) {

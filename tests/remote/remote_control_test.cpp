@@ -73,6 +73,9 @@ TEST_F(RemoteCommands, IdentityAndTheErrorQueue)
     EXPECT_EQ(ask(":SYST:ERR?", 1), "0,\"No error\"");
     EXPECT_EQ(ask(":SYST:ERR?", 2), "-113,\"Undefined header\"");
     EXPECT_EQ(ask("*OPC?;*TST?"), "1\n0");
+    // There are two channels.
+    EXPECT_EQ(ask(":CHAN3:SCAL?"), "");
+    EXPECT_EQ(ask(":SYST:ERR?"), "-114,\"Header suffix out of range\"");
 }
 
 // Each setting takes the nearest step, reaches the settings the panel shows, and answers back.
