@@ -47,6 +47,8 @@ TEST(CommandLine, RemoteWithoutAValueIsGivenAnEmptyOne)
         EXPECT_EQ(kamre::withRemoteValue(c.given), c.kept) << c.given.join(' ').toStdString();
 }
 
+// The values are only parsed: nothing here opens a socket (the tests that listen do so on
+// 127.0.0.1). The wildcard and LAN addresses are here to show they are taken and warned about.
 TEST(CommandLine, RemoteAddresses)
 {
     const QHostAddress loopback(QHostAddress::LocalHost);

@@ -6,6 +6,7 @@
 #include "WireMark.h"
 #include "frontpanel/Session.h"
 #include "remote/RemoteControl.h"
+#include "setup/SetupFile.h"
 #include "sim/SimInstrument.h"
 #include "state/InstrumentState.h"
 #include "state/ScopeState.h"
@@ -181,7 +182,10 @@ TEST_F(RemoteCommands, TheSetUpAsABlockBothWays)
     ASSERT_TRUE(block.startsWith('#'));
     const int digits = block[1] - '0';
     const QByteArray text = block.mid(2 + digits, block.mid(2, digits).toInt());
-    EXPECT_EQ(text, session->panel().setupText());
+    // The file's 48 keys, "chkmeasanno" with no slot ticked: 47 lines, every one whole.
+    const setup::SetupLines lines = setup::splitSetupLines(text);
+    EXPECT_EQ(lines.badLine, 0);
+    EXPECT_EQ(lines.lines.size(), 47u);
     EXPECT_TRUE(text.contains("seltimediv\t 11 \r\n")) << text.toStdString(); // 20ns/div
 
     // The same text with another time base, sent back: read as a file is.

@@ -177,8 +177,7 @@ TEST_F(MainWindowFixture, ALevelAndAPositionFromTheModelShowOnTheWheel)
     EXPECT_EQ(ui.Slider1->Value(), 700);
     EXPECT_EQ(st->trigLevel, 2800);
     EXPECT_TRUE(st->showTrigLine);
-    EXPECT_NE(ui.trigertext->y(), markerBefore); // the "<TR" marker moved up
-    EXPECT_LT(ui.trigertext->y(), markerBefore);
+    EXPECT_LT(ui.trigertext->y(), markerBefore); // the "<TR" marker moved up
 
     ui.TabStrip2->setCurrentIndex(1); // "CH2 Position"
     const int ch2Before = ui.ch2text->y();
