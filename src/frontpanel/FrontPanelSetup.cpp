@@ -287,8 +287,8 @@ bool FrontPanel::startUp()
     giveStartValues();
     emit startValuesGiven();
     // The lists' first entries, selected as a user would.
-    setVdiv(1, QString::fromLatin1(panel::voltsDivTable()[2].text));
-    setVdiv(2, QString::fromLatin1(panel::voltsDivTable()[2].text));
+    setVdiv(1, QString::fromLatin1(panel::voltsDivTable()[panel::kVoltsDivStartIndex].text));
+    setVdiv(2, QString::fromLatin1(panel::voltsDivTable()[panel::kVoltsDivStartIndex].text));
     setTriggerEdge(QString(kTriggerEdges[0]));
     setTriggerSource(QString(kTriggerSources[0]));
     st.settings.cursorChannelIndex = 0;
@@ -354,7 +354,8 @@ void FrontPanel::resetSettings()
     st.persisttime = 3;
     setColDefault(st);
     emit coloursChanged();
-    const QString vdiv = QString::fromLatin1(panel::voltsDivTable()[2].text);
+    const QString vdiv =
+        QString::fromLatin1(panel::voltsDivTable()[panel::kVoltsDivStartIndex].text);
     for (int ch : {1, 2}) {
         st.settings.channel(ch).viaTrigger = false;
         setVdiv(ch, vdiv);

@@ -130,51 +130,23 @@ std::vector<CommandEntry> commandEntries()
     return e;
 }
 
-// The seconds per division an entry of the time base list stands for ("20ns/div": 2e-8).
-double secondsPerDivision(const char* text)
+// Seconds per division of a time base: its 64 points per division at its points per second.
+double secondsPerDivision(const panel::TimeBaseEntry& e)
 {
-    const QByteArray t(text);
-    const qsizetype s = t.indexOf("s/div");
-    if (s < 1) return 0;
-    double scale = 1;
-    qsizetype end = s;
-    switch (t[s - 1]) {
-    case 'p':
-        scale = 1e-12;
-        --end;
-        break;
-    case 'n':
-        scale = 1e-9;
-        --end;
-        break;
-    case 'u':
-        scale = 1e-6;
-        --end;
-        break;
-    case 'm':
-        scale = 1e-3;
-        --end;
-        break;
-    default:
-        break;
-    }
-    return t.left(end).toDouble() * scale;
+    return 64.0 / e.ptsPerSecond;
 }
 
-// The volts per division of an entry of the volts/div list ("20mV": 0.02).
-double voltsPerDivision(const char* text)
+// Volts per division of a volts/div entry: its codes per division at its millivolts per code.
+double voltsPerDivision(const panel::VoltsDivEntry& e)
 {
-    const QByteArray t(text);
-    if (t.endsWith("mV")) return t.chopped(2).toDouble() / 1000.0;
-    if (t.endsWith("V")) return t.chopped(1).toDouble();
-    return 0;
+    return e.codesPerDiv * e.rangeFactor / 1000.0;
 }
 
 const std::vector<double>& timeBaseSteps()
 {
     static const std::vector<double> steps = [] {
         std::vector<double> v;
-        for (const auto& e : panel::timeBaseTable()) v.push_back(secondsPerDivision(e.text));
+        for (const auto& e : panel::timeBaseTable()) v.push_back(secondsPerDivision(e));
         return v;
     }();
     return steps;
@@ -184,7 +156,7 @@ const std::vector<double>& voltsDivSteps()
 {
     static const std::vector<double> steps = [] {
         std::vector<double> v;
-        for (const auto& e : panel::voltsDivTable()) v.push_back(voltsPerDivision(e.text));
+        for (const auto& e : panel::voltsDivTable()) v.push_back(voltsPerDivision(e));
         return v;
     }();
     return steps;
@@ -393,7 +365,7 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         const std::vector<double>& steps = timeBaseSteps();
         if (c.query) {
             const panel::TimeBaseEntry* e = panel::findTimeBase(s.timeBaseText);
-            *answer = e ? formatNR3(secondsPerDivision(e->text)) : QByteArray(kNotANumber);
+            *answer = e ? formatNR3(secondsPerDivision(*e)) : QByteArray(kNotANumber);
             return ScpiError::None;
         }
         const Converted<double> v = toNumber(param, Unit::Second);
@@ -423,7 +395,7 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         const std::vector<double>& steps = voltsDivSteps();
         if (c.query) {
             const panel::VoltsDivEntry* e = panel::findVoltsDiv(s.channel(ch).vdivText);
-            *answer = e ? formatNR3(voltsPerDivision(e->text)) : QByteArray(kNotANumber);
+            *answer = e ? formatNR3(voltsPerDivision(*e)) : QByteArray(kNotANumber);
             return ScpiError::None;
         }
         const Converted<double> v = toNumber(param, Unit::Volt);
