@@ -6,6 +6,7 @@
 
 #include "acquisition/Acquisition.h"
 #include "setup/SetupFile.h"
+#include "setup/UserSettings.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -36,6 +37,8 @@ public:
 
     InstrumentState& state() { return st; }
     Acquisition& acquisition() { return m_acq; }
+    // The program's own options beside the automatic set-up file (opened by findAutoSetupFile).
+    UserSettings& userSettings() { return m_user; }
 
     // ---- RUN, STOP and SINGLE ----
     void run();
@@ -217,6 +220,7 @@ private:
     InstrumentState& st;
     Acquisition& m_acq;
     Host& m_host;
+    UserSettings m_user;
     // The box (once a run) and the line on standard error that say the settings are not kept.
     void reportUnsavableAutoSetup(const QString& reason);
 

@@ -229,6 +229,8 @@ void FrontPanel::findAutoSetupFile()
     st.appDataDir = appData && !appData->isEmpty() ? *appData : m_host.userConfigFolder();
     st.autoSetupFile =
         QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix/ConfigsQM7TA.TXT");
+    m_user.open(QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix/") +
+                UserSettings::fileName());
 }
 
 bool FrontPanel::openInstrument(DeviceConnection& connection)
