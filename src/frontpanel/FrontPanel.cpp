@@ -70,24 +70,28 @@ void FrontPanel::setVdiv(int ch, const QString& text)
 {
     st.settings.channel(ch).vdivText = text;
     m_acq.applyChannelRange(ch);
+    emit sweepsInvalidated();
 }
 
 void FrontPanel::setViaTrigger(int ch, bool on)
 {
     st.settings.channel(ch).viaTrigger = on;
     m_acq.applyChannelRange(ch);
+    emit sweepsInvalidated();
 }
 
 void FrontPanel::setInvert(int ch, bool on)
 {
     st.settings.channel(ch).invert = on;
     emit invertChanged(ch);
+    emit sweepsInvalidated();
 }
 
 void FrontPanel::setChannelEnabled(int ch, bool on)
 {
     st.settings.channel(ch).enabled = on;
     emit channelEnabledChanged(ch);
+    emit sweepsInvalidated();
 }
 
 void FrontPanel::setTimeBase(const QString& text)
@@ -104,6 +108,7 @@ void FrontPanel::setTimeBase(const QString& text)
         m_host.messageBox(QStringLiteral("Invalid time base!"));
     }
     emit timeBaseChanged();
+    emit sweepsInvalidated();
 }
 
 void FrontPanel::setDelayText(int ch, const QString& text)
@@ -117,6 +122,7 @@ void FrontPanel::applyDelay(int ch)
 {
     st.delayChanged = true;
     emit delayApplied(ch);
+    emit sweepsInvalidated();
     if (st.acqRunning) m_acq.raiseChanges(Changes::ClearData);
 }
 
@@ -131,6 +137,7 @@ void FrontPanel::setTriggerPositionText(const QString& text)
     if (st.settings.triggerPosition == text) return;
     st.settings.triggerPosition = text;
     emit triggerPositionChanged();
+    emit sweepsInvalidated();
 }
 
 void FrontPanel::setTriggerSource(const QString& text)
@@ -147,6 +154,7 @@ void FrontPanel::setTriggerSource(const QString& text)
     }
     st.trigWheelPos = s.trigWheelPos;
     emit triggerSourceChanged(s.known, s.caption);
+    emit sweepsInvalidated();
     m_acq.settriger(); // commands 8 and 27, with "error set triger" on failure
 }
 
@@ -156,6 +164,7 @@ void FrontPanel::setTriggerEdge(const QString& text)
     changedWhileRunning();
     st.settings.triggerEdge = text;
     emit triggerEdgeChanged();
+    emit sweepsInvalidated();
 }
 
 void FrontPanel::setHysteresis(int value)
@@ -165,6 +174,7 @@ void FrontPanel::setHysteresis(int value)
     panel::storeHysteresis(st, panel::triggerSourceFromText(st.settings.triggerSource),
                            static_cast<std::int16_t>(value));
     emit hysteresisChanged();
+    emit sweepsInvalidated();
     changedWhileRunning();
 }
 
@@ -179,6 +189,7 @@ void FrontPanel::setFilterAverage(bool on)
 {
     st.settings.filterAverage = on;
     emit filterAverageChanged(on);
+    emit sweepsInvalidated();
     changedWhileRunning();
 }
 
@@ -194,6 +205,7 @@ void FrontPanel::setTriggerWheelPosition(int position)
     st.trigWheelPos = std::clamp(position, 0, 1024);
     panel::triglevelupdate(st, panel::triggerSourceFromText(st.settings.triggerSource));
     emit triggerLevelSet();
+    emit sweepsInvalidated();
     if (st.acqRunning) m_acq.raiseChanges(Changes::ClearDataWaitQuiet);
 }
 
@@ -211,6 +223,7 @@ void FrontPanel::toggleSoftwareOffset()
         st.softOffsetCH1 = 0;
         st.softOffsetCH2 = 0;
         emit softwareOffsetChanged(false);
+    emit sweepsInvalidated();
         return;
     }
     if (!st.acqRunning) {
@@ -224,6 +237,7 @@ void FrontPanel::toggleSoftwareOffset()
         return;
     st.settings.softwareOffset = true;
     emit softwareOffsetChanged(true);
+    emit sweepsInvalidated();
     std::array<std::optional<std::int16_t>, 2> offsets;
     for (int ch = 1; ch <= 2; ++ch) {
         const ChannelFields c = st.channel(ch);
@@ -249,6 +263,7 @@ void FrontPanel::setFastConversion(bool on)
 {
     st.settings.fastConversion = on;
     emit fastConversionChanged(on);
+    emit sweepsInvalidated();
 }
 
 } // namespace kamre

@@ -213,6 +213,10 @@ signals:
     // Before the settings are written: whoever shows settings that follow its own controls
     // (tabs, display and measurement boxes) stores them now.
     void settingsWanted();
+    // A change made the sweeps taken so far meaningless for what comes (time base, volts/div,
+    // delays, trigger, inversion, input via trigger, channel on/off, block options, software
+    // offset): whatever combines sweeps (the average, the statistics) starts again.
+    void sweepsInvalidated();
 
 private:
     void changedWhileRunning();
