@@ -240,6 +240,7 @@ int main(int argc, char** argv)
     kamre::frmMain window(session);
     if (server) {
         commands.attach(session, *server);
+        commands.control->setPictureSource([&window] { return window.screenPicture(); });
         window.setRemoteStatus(commands.status(0), commands.warning);
         QObject::connect(server.get(), &kamre::ScpiServer::clientCountChanged, &window,
                          [&window, &commands](int clients) {

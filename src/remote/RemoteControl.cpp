@@ -57,6 +57,7 @@ enum Handler : int {
     WavPreamble,
     MeasureAll,
     SystSetup,
+    DispData,
     MeasureFirst, // one handler per kind, in the order of kMeasures
 };
 
@@ -124,6 +125,7 @@ std::vector<CommandEntry> commandEntries()
         {":WAVeform:PREamble", Form::Query, WavPreamble},
         {":MEASure:ALL", Form::Query, MeasureAll, {0, 0}, {1, 1}},
         {":SYSTem:SETup", Form::Both, SystSetup},
+        {":DISPlay:DATA", Form::Query, DispData, {0, 0}, {0, 1}},
     };
     for (int i = 0; i < kMeasureCount; ++i)
         e.push_back({kMeasures[i].header, Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
@@ -571,6 +573,20 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         const Converted<QByteArray> block = toBlock(param, kMaxSetupBytes);
         if (!block.ok()) return block.error;
         if (panel.applySetupText(block.value) != 0) return ScpiError::ExecutionError;
+        return ScpiError::None;
+    }
+    case DispData: {
+        // PNG unless BMP is asked for.
+        PictureFormat format = PictureFormat::Png;
+        if (!param.isEmpty()) {
+            const Converted<int> i = toChoice(param, {"PNG", "BMP"});
+            if (!i.ok()) return i.error;
+            format = i.value == 1 ? PictureFormat::Bmp : PictureFormat::Png;
+        }
+        const QImage picture = m_pictureSource ? m_pictureSource() : m_headlessScreen.picture(st);
+        const QByteArray bytes = encodePicture(picture, format);
+        if (bytes.isEmpty()) return ScpiError::ExecutionError;
+        *answer = formatBlock(bytes);
         return ScpiError::None;
     }
     case WavPoints:

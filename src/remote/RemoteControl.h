@@ -5,6 +5,7 @@
 
 #include "remote/ScpiParser.h"
 #include "remote/ScpiStatus.h"
+#include "remote/ScreenPicture.h"
 #include "state/Sizes.h"
 
 #include <QByteArray>
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -35,6 +37,10 @@ public:
     QByteArray handleLine(int client, QByteArrayView line);
     // A client left: its status and choices are forgotten.
     void clientGone(int client);
+
+    // Where :DISPlay:DATA? takes the screen picture: the window's, when there is one. Without a
+    // source the picture is composed without a window (HeadlessScreen).
+    void setPictureSource(std::function<QImage()> source) { m_pictureSource = std::move(source); }
 
 signals:
     // The answer of a query that waited (*OPC? after :SINGle), with whatever came after it,
@@ -82,6 +88,8 @@ private:
     CommandTable m_table;
     std::map<int, Client> m_clients;
     std::array<Capture, 2> m_captures;
+    std::function<QImage()> m_pictureSource;
+    HeadlessScreen m_headlessScreen;
 };
 
 } // namespace remote

@@ -163,6 +163,9 @@ public:
     // empty: off. notice: what About adds about it (that anyone reaching a port open beyond
     // this machine can drive the instrument), empty for none.
     void setRemoteStatus(const QString& status, const QString& notice = QString());
+    // The screen picture as a snapshot takes it (drawn anew, every caption and panel on it, not
+    // inverted).
+    QImage screenPicture();
 
     // ---- data export (frmMain_export.cpp) ----
     // File > ExportData: the waveforms on screen and the results shown, as a CSV file.

@@ -22,11 +22,16 @@ QPushButton* frmMain::buildSnapshotButton()
     return Command1;
 }
 
-void frmMain::Command1_Click()
+QImage frmMain::screenPicture()
 {
     draw(255);
+    return snapshotCanvas(shownPicture(), picW, picH);
+}
+
+void frmMain::Command1_Click()
+{
     const QString name = snapshotFileName(m_host.now());
-    Picture2 = snapshotCanvas(shownPicture(), picW, picH);
+    Picture2 = screenPicture();
     if (st.snapshotinvert == 1) invertColors(Picture2);
 
     QString file;

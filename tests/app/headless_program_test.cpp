@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -102,6 +103,21 @@ TEST(Headless, RemoteControlAnswersOnTheGivenPort)
         EXPECT_EQ(ask(":SYST:ERR?\n"), QByteArray("-113,\"Undefined header\"\n"));
         // A setting goes through the model and answers back.
         EXPECT_EQ(ask(":TIM:SCAL 100ns;:TIM:SCAL?\n"), QByteArray("1.00000E-07\n"));
+        // The screen picture: a definite-length block holding a PNG file of the screen.
+        client.write(":DISP:DATA?\n");
+        QByteArray block;
+        QElapsedTimer t;
+        t.start();
+        qsizetype whole = -1;
+        while ((whole < 0 || block.size() < whole) && t.elapsed() < kWaitMs) {
+            client.waitForReadyRead(100);
+            block += client.readAll();
+            if (whole < 0 && block.size() >= 2 && block.size() >= 2 + (block[1] - '0'))
+                whole = 2 + (block[1] - '0') + block.mid(2, block[1] - '0').toLongLong() + 1;
+        }
+        ASSERT_TRUE(block.startsWith('#') && block.endsWith('\n')) << block.left(16).toStdString();
+        const QImage picture = QImage::fromData(block.mid(2 + (block[1] - '0')).chopped(1), "PNG");
+        EXPECT_EQ(picture.size(), QSize(704, 576));
         program.signal(SIGTERM);
         EXPECT_EQ(program.exitStatus(), 0) << program.standardError().toStdString();
     }

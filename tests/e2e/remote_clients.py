@@ -3,10 +3,11 @@
 SCPI by stock clients (PyVISA with its pure-Python backend, and lxi-tools).
 
 Starts `kamre --headless --simulate --remote 127.0.0.1:<free port>` with fresh per-user folders
-and no display, waits for the "listens" line, sets 100ns/div and 200 mV/div on CH1, runs, waits
-for a complete capture, then checks the 10 MHz sine of CH1 three ways: its period in the raw
-sample codes, the frequency measurement and the preamble's time per point. Also reads the
-identity through `lxi scpi --raw`. Ends the program with SIGTERM and expects status 0.
+and no display, waits for the "listens" line, sets 100ns/div and 200 mV/div on CH1, takes a
+SINGLE and waits for it with *OPC?, then checks the 10 MHz sine of CH1 three ways: its period in
+the raw sample codes, the frequency measurement and the preamble's time per point. Reads the
+screen picture and decodes the PNG with ImageMagick, and the identity through `lxi scpi --raw`.
+Ends the program with SIGTERM and expects status 0.
 
 usage: remote_clients.py path/to/kamre
 """
@@ -29,7 +30,7 @@ import pyvisa
 IDENTITY = "Orlix,KAMRE TLX2B"
 LISTENS = re.compile(r"Remote control listens on 127\.0\.0\.1:(\d+)\.")
 START_SECONDS = 30  # start-up until the "listens" line
-CAPTURE_SECONDS = 60  # :RUN until a capture at the new time base
+CAPTURE_SECONDS = 60  # until a capture at the new time base
 IO_MS = 10000  # one SCPI exchange
 
 # 100ns/div over 64 points a division; the simulated CH1 is 10 MHz, 1 V peak to peak.
@@ -196,8 +197,12 @@ def run(exe, work):
 
         inst.write(":TIM:SCAL 100ns")
         inst.write(":CHAN1:SCAL 0.2")
-        inst.write(":RUN")
-        no_error(inst, "100ns/div, 0.2 V/div, RUN")
+        # One sweep of each channel, then stopped; *OPC? answers once it is complete.
+        single = inst.query(":SINGle;*OPC?").strip()
+        check(single == "1", f":SINGle;*OPC? answered {single!r}")
+        state = inst.query(":ACQ:STAT?").strip()
+        print(f"e2e: :SINGle;*OPC? -> 1, then :ACQ:STAT? {state!r}")
+        no_error(inst, "100ns/div, 0.2 V/div, SINGLE")
 
         before = wait_capture(inst)
         print(f"e2e: waveform available (before it :WAV:DATA? queued {before or 'nothing'})")
@@ -229,6 +234,22 @@ def run(exe, work):
         check(math.isclose(step, SECONDS_PER_POINT, rel_tol=0.01),
               f"x increment {step} s, expected {SECONDS_PER_POINT} s")
         no_error(inst, "the measurements")
+
+        picture = inst.query_binary_values(":DISP:DATA? PNG", datatype="B", container=bytes)
+        no_error(inst, ":DISP:DATA? PNG")
+        check(picture.startswith(b"\x89PNG\r\n\x1a\n"), f"picture starts {picture[:8]!r}")
+        png = os.path.join(work, "screen.png")
+        with open(png, "wb") as f:
+            f.write(picture)
+        # ImageMagick decodes the whole picture: its size and how many colours it holds.
+        decoded = subprocess.run(["identify", "-format", "%w %h %k", png],
+                                 capture_output=True, text=True, timeout=30)
+        check(decoded.returncode == 0, f"identify failed: {decoded.stderr!r}")
+        width, height, colours = (int(v) for v in decoded.stdout.split())
+        print(f"e2e: :DISP:DATA? PNG of {len(picture)} bytes decodes to {width}x{height}, "
+              f"{colours} colours")
+        check((width, height) == (704, 576), f"picture of {width}x{height}")
+        check(colours >= 3, f"a picture of {colours} colours shows no trace on a graticule")
 
         lxi = subprocess.run(["lxi", "scpi", "--address", "127.0.0.1", "--port", str(port),
                               "--raw", "--timeout", "5", "*IDN?"],

@@ -1,0 +1,103 @@
+// :DISPlay:DATA? without a window: the screen picture as a PNG or bitmap block whose pixels show
+// the stored sweep where the screen draws it.
+#include "SimSession.h"
+#include "TestHost.h"
+#include "display/ColorValue.h"
+#include "display/TraceBuffers.h"
+#include "frontpanel/Session.h"
+#include "remote/RemoteControl.h"
+#include "sim/SimInstrument.h"
+#include "state/InstrumentState.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kamre;
+using kamre::remote::RemoteControl;
+using kamre::test::TestHost;
+
+namespace {
+
+class RemotePicture : public ::testing::Test {
+protected:
+    RemotePicture()
+    {
+        host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
+        remote = std::make_unique<RemoteControl>(run.session, QStringLiteral("1.6"));
+        EXPECT_TRUE(run.startUp());
+    }
+    QByteArray ask(const char* line) { return remote->handleLine(1, QByteArrayView(line)); }
+
+    // The bytes of the definite-length block that is the whole answer; empty if it is not one.
+    static QByteArray blockBytes(const QByteArray& answer)
+    {
+        if (answer.size() < 3 || answer[0] != '#' || !answer.endsWith('\n')) return {};
+        const int digits = answer[1] - '0';
+        if (digits < 1 || digits > 9) return {};
+        const qsizetype length = answer.mid(2, digits).toLongLong();
+        if (answer.size() != 2 + digits + length + 1) return {};
+        return answer.mid(2 + digits, length);
+    }
+
+    // Pixels of the picture's graticule area in a colour.
+    static int countColour(const QImage& image, std::uint32_t colour)
+    {
+        int n = 0;
+        for (int y = 20; y < 20 + 513; ++y)
+            for (int x = 30; x < 30 + 641; ++x)
+                if ((image.pixel(x, y) & 0xFFFFFFu) == (toQRgb(colour) & 0xFFFFFFu)) ++n;
+        return n;
+    }
+
+    QTemporaryDir appData;
+    TestHost host;
+    test::SimSession run{host, sim::SimConfig{}};
+    InstrumentState& st = run.st;
+    std::unique_ptr<RemoteControl> remote;
+};
+
+TEST_F(RemotePicture, APngAndABitmapOfTheSameSweepShowTheTraceWhereTheScreenDrawsIt)
+{
+    ask(":TIM:SCAL 100ns;:CHAN2:DISP OFF");
+    run.ticks(30);
+    ASSERT_TRUE(st.dataValidCH1);
+    ASSERT_NE(st.colorch1, st.colorbgnd);
+
+    const QByteArray png = blockBytes(ask(":DISPlay:DATA? PNG"));
+    ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage fromPng = QImage::fromData(png, "PNG");
+    ASSERT_EQ(fromPng.size(), QSize(704, 576));
+    const QByteArray bmp = blockBytes(ask(":DISP:DATA? BMP"));
+    ASSERT_TRUE(bmp.startsWith("BM"));
+    const QImage fromBmp = QImage::fromData(bmp, "BMP");
+    ASSERT_EQ(fromBmp.size(), QSize(704, 576));
+    EXPECT_EQ(fromBmp.convertToFormat(QImage::Format_RGB32),
+              fromPng.convertToFormat(QImage::Format_RGB32));
+    // PNG is what a query without a format gives.
+    EXPECT_EQ(blockBytes(ask(":DISP:DATA?")), png);
+
+    // The CH1 trace passes through the row of each point's sample; CH2 is off.
+    for (int i = 10; i < 630; i += 37) {
+        const TracePoint p = tracePoint(st, 1, i);
+        EXPECT_EQ(fromPng.pixel(30 + p.x, 20 + p.y) & 0xFFFFFFu, toQRgb(st.colorch1) & 0xFFFFFFu)
+            << "point " << i;
+    }
+    EXPECT_GT(countColour(fromPng, st.colorch1), 600);
+    EXPECT_EQ(countColour(fromPng, st.colorch2), 0);
+    // Outside the graticule lies the background.
+    EXPECT_EQ(fromPng.pixel(5, 5) & 0xFFFFFFu, toQRgb(st.colorbgnd) & 0xFFFFFFu);
+}
+
+TEST_F(RemotePicture, AnUnknownFormatIsAnError)
+{
+    EXPECT_EQ(ask(":DISP:DATA? JPG"), "");
+    EXPECT_EQ(ask(":SYST:ERR?"), "-224,\"Illegal parameter value\"\n");
+    EXPECT_EQ(ask(":DISP:DATA? PNG,BMP"), "");
+    EXPECT_EQ(ask(":SYST:ERR?"), "-108,\"Parameter not allowed\"\n");
+    EXPECT_EQ(ask(":DISP:DATA PNG"), "");
+    EXPECT_NE(ask(":SYST:ERR?"), "0,\"No error\"\n");
+}
+
+} // namespace
