@@ -200,21 +200,47 @@ RemoteControl::RemoteControl(Session& session, QString version, QObject* parent)
 {
     connect(&m_session.acquisition(), &Acquisition::dataComplete, this,
             [this](int channel) { capture(channel); });
-    connect(&m_session.panel(), &FrontPanel::singleDone, this, [this] { singleEnded(); });
+    connect(&m_session.panel(), &FrontPanel::singleDone, this, [this] { resumeWaiting(true); });
+    // New results, or the old ones out of date: a measurement query kept back answers now. So it
+    // does at the next tick (100 ms) when nothing new comes, e.g. while stopped.
+    connect(&m_session.acquisition(), &Acquisition::analysed, this, [this] {
+        ++m_resultsGeneration;
+        resumeWaiting(false);
+    });
+    connect(&m_session.panel(), &FrontPanel::sweepsInvalidated, this,
+            [this] { ++m_resultsGeneration; });
+    connect(&m_session.acquisition(), &Acquisition::ticked, this, [this](bool nested) {
+        if (!nested) resumeWaiting(false);
+    });
 }
 
-void RemoteControl::singleEnded()
+bool RemoteControl::paced(Client& client, const Command& c)
 {
-    // Each waiting *OPC? answers 1; then what its client sent after it runs, in order.
+    const int handler = c.entry->handler;
+    if (!c.query || (handler < MeasureFirst && handler != MeasureAll)) return false;
+    // The channel parameter as written tells the queries apart; a bad one fails when it runs.
+    const int channel = c.params.empty() ? 0 : channelParam(c.params[0]).value;
+    std::uint64_t& seen = client.measuresSeen[handler * 4 + channel];
+    if (seen == m_resultsGeneration && !client.passPaced) return true;
+    client.passPaced = false;
+    seen = m_resultsGeneration;
+    return false;
+}
+
+void RemoteControl::resumeWaiting(bool single)
+{
+    // Each *OPC? that waited answers 1, a measurement query that waited runs now; then what its
+    // client sent after it runs, in order.
     std::vector<int> waiting;
     for (const auto& [id, c] : m_clients)
-        if (c.waiting) waiting.push_back(id);
+        if (c.waiting && c.waitingForSingle == single) waiting.push_back(id);
     for (const int id : waiting) {
         const auto it = m_clients.find(id);
         if (it == m_clients.end()) continue;
         Client& c = it->second;
         c.waiting = false;
-        QByteArray out = "1\n";
+        c.passPaced = !single;
+        QByteArray out = single ? "1\n" : "";
         const std::vector<Command> rest = std::move(c.waitingRest);
         std::vector<QByteArray> lines = std::move(c.waitingLines);
         c.waitingRest.clear();
@@ -225,7 +251,7 @@ void RemoteControl::singleEnded()
             stillWaiting = runCommands(c, parseLine(m_table, lines[next]), 0, &out);
         // A further *OPC? that waits again keeps the lines after it for its own end.
         for (; next < lines.size(); ++next) c.waitingLines.push_back(lines[next]);
-        emit deferredAnswer(id, out);
+        if (!out.isEmpty()) emit deferredAnswer(id, out);
     }
 }
 
@@ -240,7 +266,16 @@ bool RemoteControl::runCommands(Client& cl, const std::vector<Command>& commands
         }
         if (c.entry->handler == Opc && c.query && m_session.panel().singlePending()) {
             cl.waiting = true;
+            cl.waitingForSingle = true;
             cl.waitingRest.assign(commands.begin() + std::ptrdiff_t(k + 1), commands.end());
+            return true;
+        }
+        // A client that polls a result faster than results come is answered when one comes, or
+        // at the next tick: what the acquisition and the other clients get stays the same.
+        if (paced(cl, c)) {
+            cl.waiting = true;
+            cl.waitingForSingle = false;
+            cl.waitingRest.assign(commands.begin() + std::ptrdiff_t(k), commands.end());
             return true;
         }
         QByteArray answer;

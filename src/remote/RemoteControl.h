@@ -56,11 +56,17 @@ private:
         ClientStatus status;
         int waveSource = 1;
         WaveFormat format = WaveFormat::Ascii;
-        // An *OPC? waits for a SINGLE: the commands of its line after it, and the lines that
-        // came since, run when it ends.
+        // An *OPC? waits for a SINGLE, or a measurement query for news (see paced): the
+        // commands of its line after it (for a measurement, from it on), and the lines that came
+        // since, run when it ends.
         bool waiting = false;
+        bool waitingForSingle = false;
         std::vector<Command> waitingRest;
         std::vector<QByteArray> waitingLines;
+        // A paced measurement query runs next without waiting again.
+        bool passPaced = false;
+        // Per measurement query (handler and channel): the results' generation it last answered.
+        std::map<int, std::uint64_t> measuresSeen;
     };
     // The last complete sweep or block of a channel, as it was when it completed.
     struct Capture {
@@ -78,7 +84,11 @@ private:
     // wait: the commands after it are then kept in client.waitingRest.
     bool runCommands(Client& client, const std::vector<Command>& commands, std::size_t from,
                      QByteArray* out);
-    void singleEnded();
+    // Runs what the clients waiting for the end of a SINGLE (single true) or for news of the
+    // measurements kept back, and sends it.
+    void resumeWaiting(bool single);
+    // True when a measurement query would answer what its client read already: it waits then.
+    bool paced(Client& client, const Command& c);
     ScpiError measure(int handler, const Command& c, QByteArray* answer);
     ScpiError waveformData(const Client& client, QByteArray* answer) const;
     void capture(int channel);
@@ -88,6 +98,8 @@ private:
     CommandTable m_table;
     std::map<int, Client> m_clients;
     std::array<Capture, 2> m_captures;
+    // Counts the analyses and the changes that made the results out of date.
+    std::uint64_t m_resultsGeneration = 1;
     std::function<QImage()> m_pictureSource;
     HeadlessScreen m_headlessScreen;
 };

@@ -277,3 +277,40 @@ TEST_F(RemoteCommands, RunStopAndTheStatus)
 }
 
 } // namespace
+
+// A client that asks for a result again before a new one is there waits for the next analysis,
+// or for the next tick when none comes; other queries and other clients are answered at once.
+TEST_F(RemoteCommands, AResultAskedAgainBeforeNewsWaitsForTheNextAnalysisOrTick)
+{
+    std::vector<std::pair<int, QByteArray>> later;
+    QObject::connect(remote.get(), &RemoteControl::deferredAnswer,
+                     [&later](int client, const QByteArray& b) { later.emplace_back(client, b); });
+    ask(":TIM:SCAL 100ns");
+    ticks(30);
+    ASSERT_TRUE(st.dataValidCH1);
+    ask(":STOP");
+    ticks(2);
+    const std::string first = ask(":MEAS:FREQ? CHAN1");
+    EXPECT_NEAR(std::stod(first), 10e6, 0.2e6);
+    // Another kind, the other channel and another client are news to whoever asks.
+    EXPECT_NE(ask(":MEAS:PER? CHAN1;:MEAS:FREQ? CHAN2"), "");
+    EXPECT_EQ(ask(":MEAS:FREQ? CHAN1", 2), first);
+    // The same again: kept back, and what follows it waits behind it, in order.
+    EXPECT_EQ(ask(":MEAS:FREQ? CHAN1;*IDN?"), "");
+    EXPECT_EQ(ask(":SYST:ERR?"), "");
+    EXPECT_TRUE(later.empty());
+    ticks(1); // stopped: no analysis, so the tick answers with the result as it stands
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].first, 1);
+    EXPECT_EQ(later[0].second.toStdString(),
+              first + "\nOrlix,KAMRE TLX2B,0,0/1.6\n0,\"No error\"\n");
+
+    // Running, the query kept back is answered as well.
+    later.clear();
+    ask(":RUN");
+    EXPECT_NE(ask(":MEAS:ALL? CHAN1"), "");
+    EXPECT_EQ(ask(":MEAS:ALL? CHAN1"), "");
+    for (int i = 0; i < 40 && later.empty(); ++i) ticks(1);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_TRUE(later[0].second.startsWith("VMAX=")) << later[0].second.toStdString();
+}
