@@ -355,7 +355,11 @@ void FrontPanel::resetSettings()
     st.intcr2hpos = 300;
     st.persisttime = 3;
     setColDefault(st);
+    st.traceWidth = 1;
     emit coloursChanged();
+    st.snapshotpath = m_host.programFolder();
+    st.snapshotinvert = 0;
+    st.snapshotdialog = 0;
     const QString vdiv =
         QString::fromLatin1(panel::voltsDivTable()[panel::kVoltsDivStartIndex].text);
     for (int ch : {1, 2}) {
@@ -379,12 +383,13 @@ void FrontPanel::resetSettings()
     s.dots = s.persistence = s.displayMeasurements = false;
     s.grid = true;
     s.measurement = {};
+    s.annotated = {};
     s.cursorChannelIndex = 0;
     s.cursorTab = kCursorTabCount; // no cursors
     for (SetupKey k :
          {SetupKey::slenps1, SetupKey::slenps2, SetupKey::eyeon, SetupKey::gridenable,
           SetupKey::persist, SetupKey::displaymeas, SetupKey::cmbmeas0, SetupKey::cmbmeas1,
-          SetupKey::cmbmeas2, SetupKey::cursorselect, SetupKey::TabStrip3})
+          SetupKey::cmbmeas2, SetupKey::chkmeasanno, SetupKey::cursorselect, SetupKey::TabStrip3})
         emit viewSettingLoaded(k);
 }
 

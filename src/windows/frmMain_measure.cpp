@@ -221,6 +221,13 @@ void frmMain::applyMeasurementSetting(setup::SetupKey key)
                     [this, i] { cmbMeas_Click(i); });
         break;
     }
+    case setup::SetupKey::chkmeasanno:
+        // The boxes as the settings hold them (a reset clears them all).
+        for (std::size_t i = 0; i < 3; ++i)
+            if (chkMeasAnno[i]->isChecked() != bool(s.annotated[i]))
+                setBox(chkMeasAnno[i], bool(s.annotated[i]),
+                       [this, i] { chkMeasAnno_Click(int(i)); });
+        break;
     default:
         break;
     }

@@ -45,6 +45,7 @@ void frmMain::applyViewSetting(SetupKey key)
     case SetupKey::cmbmeas0:
     case SetupKey::cmbmeas1:
     case SetupKey::cmbmeas2:
+    case SetupKey::chkmeasanno:
         applyMeasurementSetting(key);
         break;
     case SetupKey::cursorselect:

@@ -4,6 +4,7 @@
 #include "SimSession.h"
 #include "TestHost.h"
 #include "WireMark.h"
+#include "frontpanel/FrontPanel.h"
 #include "frontpanel/Session.h"
 #include "remote/RemoteControl.h"
 #include "setup/SetupFile.h"
@@ -313,4 +314,33 @@ TEST_F(RemoteCommands, AResultAskedAgainBeforeNewsWaitsForTheNextAnalysisOrTick)
     for (int i = 0; i < 40 && later.empty(); ++i) ticks(1);
     ASSERT_EQ(later.size(), 1u);
     EXPECT_TRUE(later[0].second.startsWith("VMAX=")) << later[0].second.toStdString();
+}
+
+// *RST gives every setting of the set-up file the value a fresh start without a file gives it.
+TEST_F(RemoteCommands, ResetGivesTheValuesOfAFreshStart)
+{
+    FrontPanel& panel = session->panel();
+    const QByteArray fresh = panel.setupText();
+    ask(":TIM:SCAL 1us;:CHAN1:SCAL 50mV;:CHAN2:INV ON;:CHAN2:DISP OFF;:CHAN1:INP TRIG");
+    ask(":TRIG:SOUR TRIG2;:TRIG:SLOP NEG;:TRIG:HYST 30;:TRIG:TIME 2;:TIM:POS 5ns;:CHAN1:POS 1.5");
+    // What only a set-up file or the window's boxes change.
+    PanelSettings& s = st.settings;
+    s.annotated = {false, true, false};
+    s.measurement = {3, 4, 5};
+    s.displayMeasurements = s.persistence = s.dots = true;
+    s.grid = false;
+    st.snapshotinvert = 1;
+    st.snapshotdialog = 1;
+    st.snapshotpath = QStringLiteral("/somewhere/else/");
+    st.traceWidth = 3;
+    st.persisttime = 7;
+    st.colorch1 = 0x123456;
+    ASSERT_NE(panel.setupText(), fresh);
+    ask("*RST");
+    EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"");
+    const QList<QByteArray> want = fresh.split('\n'), got = panel.setupText().split('\n');
+    for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i)
+        EXPECT_EQ(i < got.size() ? got[i].toStdString() : "",
+                  i < want.size() ? want[i].toStdString() : "")
+            << "line " << i;
 }

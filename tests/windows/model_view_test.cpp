@@ -192,3 +192,24 @@ TEST_F(MainWindowFixture, ALevelAndAPositionFromTheModelShowOnTheWheel)
 }
 
 } // namespace
+
+namespace {
+
+// A reset through the model (the remote *RST) clears what the window's boxes hold too, so that
+// the next set-up written from the window has the start values.
+TEST_F(MainWindowFixture, AResetClearsTheAnnotationBoxesAndTheDisplayBoxes)
+{
+    startUp();
+    ui.chkMeasAnno[1]->setChecked(true);
+    ui.persist->setChecked(true);
+    ui.Check1->setChecked(true);
+    w->frontPanel().resetSettings();
+    for (QCheckBox* box : ui.chkMeasAnno)
+        EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+    EXPECT_FALSE(ui.persist->isChecked());
+    EXPECT_FALSE(ui.Check1->isChecked());
+    const QByteArray text = w->frontPanel().setupText();
+    EXPECT_FALSE(text.contains("chkmeasanno")) << text.toStdString();
+}
+
+} // namespace
