@@ -49,7 +49,7 @@ else
 fi
 title="Orlix - KAMRE"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+. "$here/figures.sh"
 
 # ---- inside one X server (the script calls itself through xvfb-run) ----
 
@@ -138,14 +138,7 @@ inner_point() {
   slow_timebase "$dir"
   sleep 8
   stop_program
-  # Sweeps begin with a flush; per point the time from the sweep's first to its last point
-  # request, over its points (two requests a point with both channels). The first and the last
-  # sweep of the trace may be partial and are left out.
-  awk '
-    $3 == "flush" { if (n > 0) { s++; first[s] = t0; last[s] = t1; count[s] = n } n = 0 }
-    $3 == "write" && $(NF - 6) == "1A" { if (n == 0) t0 = $1; t1 = $1; n++ }
-    END { for (k = 2; k < s; k++) if (count[k] == 1280) printf "%.1f\n", (last[k] - first[k]) * 1000 / 639 }
-  ' "$dir/trace.txt" | median
+  sweep_point_us "$dir/trace.txt"
 }
 
 inner_cpu() {

@@ -38,7 +38,7 @@ simlib=$(realpath "$simlib")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+. "$here/figures.sh"
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 
@@ -109,21 +109,12 @@ run_once() {
   wait "$started" 2>/dev/null || true
 }
 
-# Per point of the complete sweeps of a trace (two requests a point with both channels); the
-# first and the last sweep may be partial and are left out.
-per_point() {
-  awk '
-    $3 == "flush" { if (n > 0) { s++; first[s] = t0; last[s] = t1; count[s] = n } n = 0 }
-    $3 == "write" && $(NF - 6) == "1A" { if (n == 0) t0 = $1; t1 = $1; n++ }
-    END { for (k = 2; k < s; k++) if (count[k] == 1280) printf "%.1f\n", (last[k] - first[k]) * 1000 / 639 }
-  ' "$1" | median
-}
 
 for mode in quiet poll; do : >"$work/point-$mode"; : >"$work/cpu-$mode"; done
 for r in $(seq 1 "$runs"); do
   for mode in quiet poll; do
     run_once "$work/p$r$mode" 0 500ns "$mode"
-    v=$(per_point "$work/p$r$mode/trace.txt")
+    v=$(sweep_point_us "$work/p$r$mode/trace.txt")
     echo "$v" >>"$work/point-$mode"
     echo "point run $r $mode: $v us per point, $(cat "$work/p$r$mode/answers") answers"
     run_once "$work/c$r$mode" 1000 20ns "$mode"
