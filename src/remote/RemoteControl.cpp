@@ -7,6 +7,7 @@
 #include "panel/TimeBase.h"
 #include "panel/Vertical.h"
 #include "remote/LogStep.h"
+#include "remote/RemoteSpectrum.h"
 #include "remote/ScpiFormat.h"
 #include "remote/ScpiParam.h"
 #include "state/InstrumentState.h"
@@ -57,6 +58,9 @@ enum Handler : int {
     WavPreamble,
     MeasureAll,
     SystSetup,
+    SpecData,
+    SpecPeak,
+    SpecWindow,
     MeasureFirst, // one handler per kind, in the order of kMeasures
 };
 
@@ -124,6 +128,9 @@ std::vector<CommandEntry> commandEntries()
         {":WAVeform:PREamble", Form::Query, WavPreamble},
         {":MEASure:ALL", Form::Query, MeasureAll, {0, 0}, {1, 1}},
         {":SYSTem:SETup", Form::Both, SystSetup},
+        {":SPECtrum:DATA", Form::Query, SpecData, {0, 0}, {1, 1}},
+        {":SPECtrum:PEAK", Form::Query, SpecPeak, {0, 0}, {1, 1}},
+        {":SPECtrum:WINDow", Form::Both, SpecWindow},
     };
     for (int i = 0; i < kMeasureCount; ++i)
         e.push_back({kMeasures[i].header, Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
@@ -584,6 +591,12 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
                   formatNR3(k.voltsPerCode) + ',' + formatNR3(-2048.0 * k.voltsPerCode);
         return ScpiError::None;
     }
+    case SpecData:
+        return spectrumData(m_session.spectrum(), param, answer);
+    case SpecPeak:
+        return spectrumPeak(m_session.spectrum(), param, answer);
+    case SpecWindow:
+        return spectrumWindow(m_session.spectrum(), c.query, param, answer);
     default:
         return ScpiError::UndefinedHeader;
     }
