@@ -180,4 +180,26 @@ TEST_F(SpectrumWindow_, NothingIsTakenWhileHiddenAndTheNewestSweepWhenShownAgain
     EXPECT_DOUBLE_EQ(v->picSpectrum->binHz(), 1e6);
 }
 
+TEST_F(SpectrumWindow_, EveryListHasABuddyAndThePlotAHumanName)
+{
+    frmSpectrum* v = open();
+    for (QComboBox* list : {v->cmbSource, v->cmbWindow}) {
+        const QLabel* buddy = nullptr;
+        for (QLabel* l : v->findChildren<QLabel*>())
+            if (l->buddy() == list) buddy = l;
+        ASSERT_NE(buddy, nullptr) << list->objectName().toStdString();
+        EXPECT_FALSE(list->toolTip().isEmpty());
+    }
+    EXPECT_EQ(v->picSpectrum->accessibleName(), "Spectrum plot");
+    EXPECT_FALSE(v->picSpectrum->toolTip().isEmpty());
+    // The readings are read by their texts.
+    ticks(2);
+    for (QLabel* l : {v->lblPeak, v->lblCursor}) EXPECT_TRUE(l->accessibleName().isEmpty());
+    for (QWidget* c : v->findChildren<QWidget*>()) {
+        if (!c->objectName().isEmpty()) {
+            EXPECT_NE(c->accessibleName(), c->objectName());
+        }
+    }
+}
+
 } // namespace
