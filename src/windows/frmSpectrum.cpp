@@ -3,6 +3,7 @@
 
 #include "analysis/SpectrumAxes.h"
 #include "display/ColorValue.h"
+#include "frontpanel/FrontPanel.h"
 #include "frontpanel/Session.h"
 #include "frontpanel/SpectrumModel.h"
 #include "panel/EngFormat.h"
@@ -94,6 +95,11 @@ frmSpectrum::frmSpectrum(Session& session, QWidget* parent)
     // (a few microseconds) and painted when the window system next paints.
     connect(&m_model, &SpectrumModel::sweepComplete, this, [this](TraceId t) {
         if (isVisible() && t == source()) refresh();
+    });
+    // A channel switched off (or another change of the sweeps) shows at once, not at the next
+    // sweep.
+    connect(&m_session.panel(), &FrontPanel::sweepsInvalidated, this, [this] {
+        if (isVisible()) refresh();
     });
     connect(&m_model, &SpectrumModel::windowChanged, this, [this](SpectrumWindow w) {
         const auto* i = std::find(std::begin(kWindows), std::end(kWindows), w);

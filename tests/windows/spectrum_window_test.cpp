@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -146,6 +147,11 @@ TEST_F(SpectrumWindow_, SourcesWithoutDataSayWhyAndTheChoicesAreKept)
     UserSettings& user = session->panel().userSettings();
     EXPECT_EQ(user.value(QStringLiteral("spectrum/source")).toString(), "CH2");
     EXPECT_EQ(user.value(QStringLiteral("spectrum/window")).toString(), "FLATtop");
+    // CH2 switched off: the plot says so at once.
+    ASSERT_TRUE(v->picSpectrum->hasData());
+    ui.ch2enable->click();
+    ASSERT_FALSE(ui.ch2enable->isChecked());
+    EXPECT_EQ(v->picSpectrum->reason().toStdString(), "CH2 is switched off");
     // A choice made elsewhere (the remote control) shows in the list.
     session->spectrum().setWindow(kamre::SpectrumWindow::Rectangular);
     EXPECT_EQ(v->cmbWindow->currentText(), "Rectangular");
