@@ -10,7 +10,7 @@ PACKAGES := build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools lib
             libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils \
             xdotool imagemagick clang-format locales at-spi2-core dbus python3-gi \
             gir1.2-atspi-2.0 clang-14 libclang-rt-14-dev python3-pyvisa python3-pyvisa-py \
-            lxi-tools
+            lxi-tools libfftw3-dev
 
 .PHONY: run test deps configure build bench sanitize fuzz clean format
 

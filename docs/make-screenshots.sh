@@ -64,7 +64,7 @@ stop() {
   pid=""
 }
 
-# Menu bar entry n (1 = File, 2 = Calibration, 3 = Options, 4 = Help, 5 = About), through Alt
+# Menu bar entry n (1 = File, 2 = View, 3 = Calibration, 4 = Options, 5 = Help, 6 = About), through Alt
 # and the arrow keys as a keyboard user reaches it; Return opens it.
 menu() {
   xdotool key --clearmodifiers alt
@@ -129,11 +129,11 @@ stop
 # 5. The Calibration menu, the settings dialog's pages and About (on the start set-up: 20 ns/div,
 # both channels at 0.2 V/div).
 start snapshotpath /home/user/Pictures/
-menu 2
+menu 3
 grab_main calibration-menu.png
 xdotool key Escape Escape
 sleep 0.3
-menu 3
+menu 4
 xdotool key Return # Options > Settings
 grab_window "KAMRE  Settings" settings-snapshot.png
 settings=$dialog
@@ -150,8 +150,25 @@ xdotool windowfocus "$settings" 2>/dev/null || true
 xdotool key Escape
 sleep 0.5
 xdotool windowfocus "$win" 2>/dev/null || true
-menu 5
+menu 6
 grab_window "About KAMRE" about.png
 xdotool key Return
 sleep 0.3
+stop
+
+# 6. View > Spectrum of CH1 at 100 ns/div (Hann), the cursor on the third harmonic's place.
+start seltimediv " 9 "
+menu 2
+xdotool key Return # View > Spectrum
+grab_window "^Spectrum$" spectrum.png
+spectrum=$dialog
+geometry=$(xdotool getwindowgeometry "$spectrum" | awk '/Geometry/ { print $2 }')
+width=${geometry%x*}
+height=${geometry#*x}
+# The plot fills the window inside the layout's margins (about 11 pixels); its axis runs from
+# 0 Hz, 64 pixels in, to 320 MHz, 24 pixels before its right edge: 30 MHz lies 3/32 of the way.
+xdotool mousemove --window "$spectrum" $((75 + (width - 110) * 3 / 32)) $((height / 2))
+sleep 1.5
+import -window "$spectrum" "$out/spectrum.png"
+echo "make-screenshots: spectrum.png"
 stop

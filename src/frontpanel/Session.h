@@ -6,6 +6,7 @@
 #include "acquisition/Acquisition.h"
 #include "device/DeviceLink.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/SpectrumModel.h"
 
 namespace kamre {
 
@@ -24,6 +25,8 @@ public:
     DeviceLink& link() { return m_link; }
     Acquisition& acquisition() { return m_acq; }
     FrontPanel& panel() { return m_panel; }
+    // The spectra of the traces, for the spectrum view and the remote control.
+    SpectrumModel& spectrum() { return m_spectrum; }
 
     // The end of the run: no acquisition step after it, the device closed, and the automatic
     // set-up file written when the start-up had applied it (before that the file on disk is the
@@ -37,6 +40,7 @@ private:
     DeviceLink m_link;
     Acquisition m_acq;
     FrontPanel m_panel;
+    SpectrumModel m_spectrum;
     bool m_closing = false;
 };
 

@@ -7,6 +7,7 @@
 #include "panel/TimeBase.h"
 #include "panel/Vertical.h"
 #include "remote/LogStep.h"
+#include "remote/RemoteSpectrum.h"
 #include "remote/ScpiFormat.h"
 #include "remote/ScpiParam.h"
 #include "state/InstrumentState.h"
@@ -58,6 +59,9 @@ enum Handler : int {
     MeasureAll,
     SystSetup,
     DispData,
+    SpecData,
+    SpecPeak,
+    SpecWindow,
     MeasureFirst, // one handler per kind, in the order of kMeasures
 };
 
@@ -126,6 +130,9 @@ std::vector<CommandEntry> commandEntries()
         {":MEASure:ALL", Form::Query, MeasureAll, {0, 0}, {1, 1}},
         {":SYSTem:SETup", Form::Both, SystSetup},
         {":DISPlay:DATA", Form::Query, DispData, {0, 0}, {0, 1}},
+        {":SPECtrum:DATA", Form::Query, SpecData, {0, 0}, {1, 1}},
+        {":SPECtrum:PEAK", Form::Query, SpecPeak, {0, 0}, {1, 1}},
+        {":SPECtrum:WINDow", Form::Both, SpecWindow},
     };
     for (int i = 0; i < kMeasureCount; ++i)
         e.push_back({kMeasures[i].header, Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
@@ -635,6 +642,12 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
                   formatNR3(k.voltsPerCode) + ',' + formatNR3(-2048.0 * k.voltsPerCode);
         return ScpiError::None;
     }
+    case SpecData:
+        return spectrumData(m_session.spectrum(), param, answer);
+    case SpecPeak:
+        return spectrumPeak(m_session.spectrum(), param, answer);
+    case SpecWindow:
+        return spectrumWindow(m_session.spectrum(), c.query, param, answer);
     default:
         return ScpiError::UndefinedHeader;
     }

@@ -63,6 +63,7 @@ class Transport;
 class ThumbWheel;
 class frmSettings;
 class frmcalibration;
+class frmSpectrum;
 
 // cmbDevice seen as the discovery's device list.
 class ComboDeviceList : public DeviceList {
@@ -143,6 +144,11 @@ public:
 
     // ---- menus (frmMain_menus.cpp) ----
     void MenuExit_Click();
+    // View > Spectrum: shows the spectrum window without blocking, made on first use; a second
+    // choice brings the same window to the front.
+    void mnuSpectrum_Click();
+    // The spectrum window, once it has been opened (null before).
+    frmSpectrum* spectrumWindow() const { return m_spectrum; }
 
     // ---- help and about (frmMain_help.cpp) ----
     // Help: opens the user guide, docs/user-guide.md beside the executable; a message names
@@ -402,6 +408,7 @@ private:
     QAction* mnuSettings = nullptr;
     QAction* mnuHelp = nullptr;
     QAction* mnuAbout = nullptr;
+    QAction* mnuSpectrum = nullptr; // View > "Spectrum"
 
     // ---- window variables ----
     QImage Picture2; // the snapshot canvas, a copy of the screen picture
@@ -588,6 +595,7 @@ private:
 
     frmSettings* m_settings = nullptr;       // a child of this window
     frmcalibration* m_calibration = nullptr; // likewise
+    frmSpectrum* m_spectrum = nullptr;       // likewise
 
     // ---- help and about ----
     QString m_transportDescription;

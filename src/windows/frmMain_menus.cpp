@@ -1,7 +1,8 @@
-// The main window's menu bar: File, Calibration, Options, Help and About.
+// The main window's menu bar: File, View, Calibration, Options, Help and About.
 #include "windows/frmMain.h"
 
 #include "windows/frmSettings.h"
+#include "windows/frmSpectrum.h"
 #include "windows/frmcalibration.h"
 
 #include <QAction>
@@ -28,6 +29,9 @@ void frmMain::buildMenus()
     mnuExit = command(file, "Exit", "MenuExit");
     mnuExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
 
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    mnuSpectrum = command(view, "Spectrum", "mnuSpectrum");
+
     QMenu* cal = menuBar()->addMenu(QStringLiteral("Calibration"));
     cmdcaloofset = command(cal, "Software Calibrate Offset", "cmdcaloofset");
     cmdcaloofset->setCheckable(true);
@@ -46,6 +50,7 @@ void frmMain::buildMenus()
     connect(mnuAbout, &QAction::triggered, this, [this] { MenuAbout_Click(); });
     connect(mnuSettings, &QAction::triggered, this, [this] { mnusettings_Click(); });
     connect(mnuEditCalibration, &QAction::triggered, this, [this] { editcal_Click(); });
+    connect(mnuSpectrum, &QAction::triggered, this, [this] { mnuSpectrum_Click(); });
     // The tick is the correction's state and the handler sets it: the tick that a click on a
     // checkable item gives is taken back first.
     connect(&m_panel, &FrontPanel::softwareOffsetChanged, this,
@@ -65,6 +70,12 @@ void frmMain::mnusettings_Click()
 {
     if (!m_settings) m_settings = new frmSettings(m_session, this);
     m_settings->showLoaded();
+}
+
+void frmMain::mnuSpectrum_Click()
+{
+    if (!m_spectrum) m_spectrum = new frmSpectrum(m_session, this);
+    m_spectrum->showRaised();
 }
 
 void frmMain::editcal_Click()
