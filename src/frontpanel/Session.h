@@ -6,6 +6,7 @@
 #include "acquisition/Acquisition.h"
 #include "device/DeviceLink.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/MeasurementRecorder.h"
 
 namespace kamre {
 
@@ -24,6 +25,8 @@ public:
     DeviceLink& link() { return m_link; }
     Acquisition& acquisition() { return m_acq; }
     FrontPanel& panel() { return m_panel; }
+    // The statistics of the measured results (and the signal of each analysis counted).
+    MeasurementRecorder& recorder() { return m_recorder; }
 
     // The end of the run: no acquisition step after it, the device closed, and the automatic
     // set-up file written when the start-up had applied it (before that the file on disk is the
@@ -37,6 +40,7 @@ private:
     DeviceLink m_link;
     Acquisition m_acq;
     FrontPanel m_panel;
+    MeasurementRecorder m_recorder;
     bool m_closing = false;
 };
 

@@ -1,0 +1,41 @@
+// The statistics view: for each slot of the results panel and each channel, the current value,
+// mean, minimum, maximum, deviation and count since the last reset, in a small window of its
+// own beside the main window, with the button that resets them.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace kamre {
+
+class Session;
+
+class frmStatistics : public QDialog {
+    Q_OBJECT
+public:
+    // The view over the session's statistics; parent: the main window, beside which it opens.
+    frmStatistics(Session& session, QWidget* parent);
+
+    // Shows the window without blocking, brought up to date; the first time beside the main
+    // window, clear of its screen.
+    void showBeside();
+    // Rewrites the table from the statistics (while the window shows).
+    void refreshStatistics();
+
+    // ---- handlers ----
+    void cmdResetStatistics_Click();
+
+    // ---- controls ----
+    QLabel* lblStatistics = nullptr;
+    QTableWidget* grdStatistics = nullptr;
+    QPushButton* cmdResetStatistics = nullptr;
+
+private:
+    Session& m_session;
+    bool m_placed = false;
+};
+
+} // namespace kamre
