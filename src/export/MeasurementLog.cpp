@@ -95,8 +95,23 @@ bool MeasurementLogFile::open(const QString& path)
     m_rows = 0;
     m_path = path;
     m_lastHeader = lastLogHeader(path);
+    // A file whose last line is unfinished (not a log's, or a row cut short when the program
+    // was killed) gets its line ended first, so that the log's lines stay lines of their own.
+    m_endLine = false;
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > 0) {
+        QFile in(path);
+        if (in.open(QIODevice::ReadOnly) && in.seek(info.size() - 1)) {
+            char last = 0;
+            m_endLine = in.getChar(&last) && last != '\n';
+        }
+    }
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    // A device (no plain file) takes its bytes as they come: it has no end to append at.
+    const QIODevice::OpenMode mode = info.exists() && !info.isFile()
+                                         ? QIODevice::WriteOnly
+                                         : QIODevice::WriteOnly | QIODevice::Append;
+    if (!m_file.open(mode)) {
         m_error = m_file.errorString();
         return false;
     }
@@ -116,12 +131,14 @@ bool MeasurementLogFile::append(const QByteArray& header, const QByteArray& row)
     // A file removed with its folder still takes writes on some systems, into nothing.
     if (!QFileInfo::exists(m_path))
         return fail(QStringLiteral("The file or its folder is no longer there."));
-    const QByteArray bytes = header == m_lastHeader ? row : header + row;
+    QByteArray bytes = header == m_lastHeader ? row : header + row;
+    if (m_endLine) bytes.prepend("\r\n");
     if (m_file.write(bytes) != bytes.size() || !m_file.flush()) {
         const QString why = m_file.errorString();
         return fail(why.isEmpty() ? QStringLiteral("The file could not be written.") : why);
     }
     m_lastHeader = header;
+    m_endLine = false;
     ++m_rows;
     return true;
 }

@@ -54,8 +54,9 @@ QByteArray logRow(const LogSample& sample);
 // row). A failed write, or the file gone from its folder (the folder removed), ends the log.
 class MeasurementLogFile {
 public:
-    // Opens path for appending, creating it when missing. False, with error() saying why, when
-    // it cannot be opened.
+    // Opens path for appending, creating it when missing; a file that ends inside a line gets
+    // that line ended before the first write. False, with error() saying why, when it cannot be
+    // opened.
     bool open(const QString& path);
     // Writes header first when it differs from the last header line of the file (a new or
     // empty file has none), then row. False, with error() saying why, when the file could not
@@ -75,6 +76,7 @@ private:
     QFile m_file;
     QString m_path;
     QByteArray m_lastHeader; // the file's last header line, CR LF included
+    bool m_endLine = false;  // the file ends inside a line: end it before the first write
     std::int64_t m_rows = 0;
     QString m_error;
 };
