@@ -236,6 +236,8 @@ public:
     void Picture1_Paint() {}
     // The inputs of the composition as the controls stand.
     ScreenInputs screenInputs() const;
+    // The screen picture's place on the desktop, which other windows keep clear of.
+    QRect screenArea() const;
 
     // ---- measurements (frmMain_measure.cpp) ----
     void makemeasurement();

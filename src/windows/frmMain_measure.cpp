@@ -86,6 +86,7 @@ QGroupBox* frmMain::buildMeasurement()
     cmdStatistics =
         named(new QPushButton(QStringLiteral("Statistics...")), QStringLiteral("cmdStatistics"),
               tr("Show the statistics of the measurements in a window beside this one"));
+    cmdStatistics->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
     g->addWidget(cmdStatistics, 3, 2);
     connect(cmdStatistics, &QPushButton::clicked, this, [this] { cmdStatistics_Click(); });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
@@ -282,7 +283,7 @@ void frmMain::cmbMeas_Click(int Index)
 void frmMain::cmdStatistics_Click()
 {
     if (!m_statistics) m_statistics = new frmStatistics(m_session, this);
-    m_statistics->showBeside();
+    m_statistics->showBeside(screenArea());
 }
 
 void frmMain::Check1_Click()

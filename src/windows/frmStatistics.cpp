@@ -35,6 +35,19 @@ const std::vector<TraceId>& shownTraces()
 
 } // namespace
 
+QPoint placeBeside(const QRect& main, const QSize& size, const QRect& room, const QRect& keepClear)
+{
+    const QPoint right(main.right() + 1, main.top());
+    const QPoint below(main.left(), main.bottom() + 1);
+    if (!room.isValid()) return right;
+    for (const QPoint& p : {right, below})
+        if (room.contains(QRect(p, size))) return p;
+    const QPoint corner(room.right() + 1 - size.width(), room.bottom() + 1 - size.height());
+    if (room.contains(QRect(corner, size)) && !QRect(corner, size).intersects(keepClear))
+        return corner;
+    return right;
+}
+
 frmStatistics::frmStatistics(Session& session, QWidget* parent)
     : QDialog(parent), m_session(session)
 {
@@ -102,20 +115,26 @@ void frmStatistics::refreshStatistics()
     }
 }
 
-void frmStatistics::showBeside()
+void frmStatistics::showBeside(const QRect& keepClear)
 {
     refreshStatistics();
     if (!m_placed && parentWidget()) {
         m_placed = true;
+        // The whole table shows, without scroll bars.
+        grdStatistics->resizeColumnsToContents();
+        grdStatistics->resizeRowsToContents();
+        int width = 2 * grdStatistics->frameWidth(), height = width;
+        for (int c = 0; c < grdStatistics->columnCount(); ++c)
+            width += grdStatistics->columnWidth(c);
+        for (int r = 0; r < grdStatistics->rowCount(); ++r) height += grdStatistics->rowHeight(r);
+        height += grdStatistics->horizontalHeader()->sizeHint().height();
+        grdStatistics->setMinimumSize(width, height);
         adjustSize();
-        // To the right of the main window where the screen has room, otherwise below it: never
-        // over the graticule.
-        const QRect main = parentWidget()->frameGeometry();
         const QScreen* screen = parentWidget()->screen();
-        const QRect room = screen ? screen->availableGeometry() : QRect();
-        QPoint at(main.right() + 1, main.top());
-        if (room.isValid() && at.x() + frameGeometry().width() > room.right())
-            at = QPoint(main.left(), main.bottom() + 1);
+        const QRect frame = frameGeometry();
+        const QPoint at = placeBeside(parentWidget()->frameGeometry(), frame.size(),
+                                      screen ? screen->availableGeometry() : QRect(), keepClear);
+        // frameGeometry includes the title bar, move() places the frame's corner.
         move(at);
     }
     show();

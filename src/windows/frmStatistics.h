@@ -13,6 +13,11 @@ namespace kamre {
 
 class Session;
 
+// Where a window of frame size opens beside the main window's frame main on a desktop whose free
+// area is room: to the right of main, else below it, else in room's bottom right corner as long
+// as that keeps clear of keepClear; otherwise to the right of main, whatever room says.
+QPoint placeBeside(const QRect& main, const QSize& size, const QRect& room, const QRect& keepClear);
+
 class frmStatistics : public QDialog {
     Q_OBJECT
 public:
@@ -20,8 +25,8 @@ public:
     frmStatistics(Session& session, QWidget* parent);
 
     // Shows the window without blocking, brought up to date; the first time beside the main
-    // window, clear of its screen.
-    void showBeside();
+    // window (placeBeside), clear of keepClear (the screen picture, in desktop coordinates).
+    void showBeside(const QRect& keepClear);
     // Rewrites the table from the statistics (while the window shows).
     void refreshStatistics();
 

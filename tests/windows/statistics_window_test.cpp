@@ -151,6 +151,33 @@ TEST_F(StatisticsWindow, OpensBesideTheMainWindowNotOverTheScreen)
     // Opened again, the same window comes up.
     statisticsButton()->click();
     EXPECT_EQ(w->statisticsWindow(), view);
+    EXPECT_EQ(statisticsButton()->shortcut(), QKeySequence("Ctrl+T"));
+}
+
+TEST(StatisticsPlacement, BesideTheMainWindowOrInACornerClearOfTheScreen)
+{
+    const QRect main(0, 0, 1291, 685);
+    const QRect picture(4, 41, 704, 576);
+    const struct {
+        const char* name;
+        QSize size;
+        QRect room;
+        QRect keepClear;
+        QPoint at;
+    } cases[] = {
+        {"room on the right", {300, 200}, {0, 0, 1920, 1080}, picture, {1291, 0}},
+        {"room below only", {540, 210}, {0, 0, 1366, 1080}, picture, {0, 685}},
+        // Neither fits: the bottom right corner of the desktop, over the controls.
+        {"a corner of a small desktop", {540, 210}, {0, 0, 1366, 768}, picture, {826, 558}},
+        {"a corner that would cover the screen",
+         {540, 210},
+         {0, 0, 1366, 768},
+         {0, 0, 1366, 768},
+         {1291, 0}},
+        {"no desktop known", {540, 210}, {}, picture, {1291, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(placeBeside(main, c.size, c.room, c.keepClear), c.at) << c.name;
 }
 
 class LogWindow : public StatisticsWindow {
