@@ -211,6 +211,10 @@ TEST_F(LogWindow, TheRowsReadBackToTheValuesShown)
     EXPECT_EQ(action("mnuLogMeasurements")->text(), "Log Measurements...");
     EXPECT_FALSE(action("mnuStopLogging")->isEnabled());
     action("mnuLogMeasurements")->trigger();
+    // A dialog that takes an existing file (to add to) as well as a new name.
+    ASSERT_FALSE(host.dialogs().empty());
+    EXPECT_EQ(host.dialogs().back().kind, test::DialogKind::OpenOrNew);
+    EXPECT_EQ(host.dialogs().back().caption, "Log Measurements");
     EXPECT_FALSE(action("mnuLogMeasurements")->isEnabled());
     EXPECT_TRUE(action("mnuStopLogging")->isEnabled());
     ticks(12);
