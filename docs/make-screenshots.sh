@@ -116,6 +116,14 @@ start seltimediv " 9 " ch2vdiv " 3 " ch2text.top " 300 " displaymeas " 1 " \
 grab_main measurements.png
 stop
 
+# 2b. The statistics window (Ctrl+T) of Vpp and Frequency on both channels at 100 ns/div, after a
+# few seconds of sweeps.
+start seltimediv " 9 " displaymeas " 1 " "cmbmeas(0)" " 3 " "cmbmeas(1)" " 9 "
+xdotool key --clearmodifiers ctrl+t
+sleep 3
+grab_window "KAMRE  Statistics" statistics.png
+stop
+
 # 3. Time cursors on CH1 at 100 ns/div.
 start seltimediv " 9 " TabStrip3 " 2 " intcr1hpos " 96 " intcr2hpos " 288 "
 grab_main cursors.png

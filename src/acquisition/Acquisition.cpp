@@ -483,9 +483,14 @@ void Acquisition::sdisplaych(std::int16_t channel)
     restartBlock(channel);
 }
 
+bool Acquisition::analysing() const
+{
+    return st.settings.displayMeasurements || m_analysisWanted;
+}
+
 void Acquisition::analyse()
 {
-    makemeasurement(st, st.settings.displayMeasurements || m_analysisWanted);
+    makemeasurement(st, analysing());
     emit analysed();
 }
 

@@ -96,6 +96,8 @@ public:
     const AcqStatus& status() const { return m_status; }
     // The analysis also runs while the measurements are not shown (a remote client reads them).
     void setAnalysisWanted(bool wanted) { m_analysisWanted = wanted; }
+    // Whether the analysis runs after a sweep or block: the measurements are shown, or wanted.
+    bool analysing() const;
     DeviceLink& link() { return m_link; }
     // The point of the sweep in progress that the screen shows last.
     std::int16_t currentPoint() const { return m_currentPoint; }

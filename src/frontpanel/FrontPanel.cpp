@@ -266,4 +266,11 @@ void FrontPanel::setFastConversion(bool on)
     emit sweepsInvalidated();
 }
 
+void FrontPanel::setMeasurementSlot(int slot, int entry)
+{
+    if (slot < 0 || slot > 2 || entry < 0 || entry > 14) return;
+    st.settings.measurement[std::size_t(slot)] = entry;
+    emit measurementSlotChanged(slot);
+}
+
 } // namespace kamre

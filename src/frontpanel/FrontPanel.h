@@ -107,6 +107,11 @@ public:
     // ch2textTop); display only.
     void updateChannelPosition(int ch);
 
+    // ---- measurements ----
+    // Slot 0..2 of the results panel shows entry 0..14 of the measurement list (0: "---");
+    // display only. Another slot or entry changes nothing.
+    void setMeasurementSlot(int slot, int entry);
+
     // ---- reset ----
     // Every setting to its start value, as a fresh start without a set-up file has them, each
     // through its own call (so the instrument and the panel follow).
@@ -217,6 +222,8 @@ signals:
     // delays, trigger, inversion, input via trigger, channel on/off, block options, software
     // offset): whatever combines sweeps (the average, the statistics) starts again.
     void sweepsInvalidated();
+    // A slot of the results panel was given its entry (setMeasurementSlot), changed or not.
+    void measurementSlotChanged(int slot);
 
 private:
     void changedWhileRunning();

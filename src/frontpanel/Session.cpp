@@ -7,7 +7,8 @@ namespace kamre {
 
 Session::Session(InstrumentState& state, Transport& transport, Host& host)
     : st(state), m_host(host), m_link(transport, host, state), m_acq(state, m_link, host),
-      m_panel(state, m_acq, host), m_spectrum(state, m_acq, m_panel)
+      m_panel(state, m_acq, host), m_spectrum(state, m_acq, m_panel),
+      m_recorder(state, m_acq, m_panel)
 {
     m_link.setAbandoned([this] { return m_closing || m_panel.endRequested(); });
     // An instrument unplugged while the program runs ends it at the next write; the set-up the

@@ -7,6 +7,7 @@
 #include "device/DeviceLink.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/SpectrumModel.h"
+#include "frontpanel/MeasurementRecorder.h"
 
 namespace kamre {
 
@@ -27,6 +28,8 @@ public:
     FrontPanel& panel() { return m_panel; }
     // The spectra of the traces, for the spectrum view and the remote control.
     SpectrumModel& spectrum() { return m_spectrum; }
+    // The statistics of the measured results (and the signal of each analysis counted).
+    MeasurementRecorder& recorder() { return m_recorder; }
 
     // The end of the run: no acquisition step after it, the device closed, and the automatic
     // set-up file written when the start-up had applied it (before that the file on disk is the
@@ -41,6 +44,7 @@ private:
     Acquisition m_acq;
     FrontPanel m_panel;
     SpectrumModel m_spectrum;
+    MeasurementRecorder m_recorder;
     bool m_closing = false;
 };
 

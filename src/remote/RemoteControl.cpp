@@ -2,6 +2,7 @@
 #include "remote/RemoteControl.h"
 
 #include "acquisition/Acquisition.h"
+#include "analysis/MeasuredValues.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/Session.h"
 #include "panel/TimeBase.h"
@@ -62,6 +63,8 @@ enum Handler : int {
     SpecData,
     SpecPeak,
     SpecWindow,
+    MeasStatistics,
+    MeasStatisticsReset,
     MeasureFirst, // one handler per kind, in the order of kMeasures
 };
 
@@ -133,6 +136,8 @@ std::vector<CommandEntry> commandEntries()
         {":SPECtrum:DATA", Form::Query, SpecData, {0, 0}, {1, 1}},
         {":SPECtrum:PEAK", Form::Query, SpecPeak, {0, 0}, {1, 1}},
         {":SPECtrum:WINDow", Form::Both, SpecWindow},
+        {":MEASure:STATistics", Form::Query, MeasStatistics, {0, 0}, {2, 2}},
+        {":MEASure:STATistics:RESet", Form::Set, MeasStatisticsReset, {0, 0}},
     };
     for (int i = 0; i < kMeasureCount; ++i)
         e.push_back({kMeasures[i].header, Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
@@ -194,6 +199,21 @@ constexpr std::size_t kMaxWaitingLines = 256;
 
 // The largest set-up a client may send: far more than the 48 lines of a file.
 constexpr qsizetype kMaxSetupBytes = 64 * 1024;
+
+// The statistics' kinds as their measurement commands name them, in the order of MeasureKind;
+// VRMS is the panel's RMS value, which has no command of its own.
+constexpr std::array<const char*, kMeasureKindCount> kStatisticsKinds{
+    "VMAX",   "VMIN",     "VPP",      "VAMPlitude", "VTOP",   "VBASe",     "VAVerage", "FREQuency",
+    "PERiod", "RISetime", "FALLtime", "PWIDth",     "NWIDth", "DUTYcycle", "VRMS"};
+
+Converted<int> statisticsKind(QByteArrayView p)
+{
+    for (std::size_t i = 0; i < kStatisticsKinds.size(); ++i)
+        if (toChoice(p, {kStatisticsKinds[i]}).ok()) return {int(i), ScpiError::None};
+    Converted<int> out;
+    out.error = ScpiError::IllegalParameterValue;
+    return out;
+}
 
 int channelOf(const Command& c)
 {
@@ -631,6 +651,23 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         *answer = formatBlock(bytes);
         return ScpiError::None;
     }
+    case MeasStatistics: {
+        // current,mean,min,max,deviation,count of a kind on a channel, over the analyses since
+        // the last reset.
+        const Converted<int> kind = statisticsKind(c.params[0]);
+        if (!kind.ok()) return kind.error;
+        const Converted<int> source = channelParam(c.params[1]);
+        if (!source.ok()) return source.error;
+        const RunningStats& r = m_session.recorder().statistics().at(
+            channelTrace(source.value), ::kamre::MeasureKind(kind.value));
+        *answer = formatNR3(r.count() ? r.current() : std::nan("")) + ',' + formatNR3(r.mean()) +
+                  ',' + formatNR3(r.min()) + ',' + formatNR3(r.max()) + ',' +
+                  formatNR3(r.deviation()) + ',' + formatNR1(std::int64_t(r.count()));
+        return ScpiError::None;
+    }
+    case MeasStatisticsReset:
+        m_session.recorder().resetStatistics();
+        return ScpiError::None;
     case WavPoints:
         *answer = formatNR1(kWavePoints);
         return ScpiError::None;

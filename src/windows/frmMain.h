@@ -14,6 +14,7 @@
 //   frmMain_measure.cpp      Measurement and the results panel
 //   frmMain_calibration.cpp  the linearity calibration's step and the software offset
 //   frmMain_export.cpp       File > ExportData
+//   frmMain_log.cpp          File > Log Measurements... and Stop Logging
 //   frmMain_snapshot.cpp     the Snapshot button: the screen saved as a bitmap or PNG file
 //   frmMain_help.cpp         Help (the user guide) and About
 #pragma once
@@ -22,6 +23,7 @@
 #include "device/DeviceLink.h"
 #include "device/Discovery.h"
 #include "display/Screen.h"
+#include "export/MeasurementLog.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/Session.h"
 #include "measure/MeasurementPanel.h"
@@ -46,6 +48,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSlider;
 class QTabBar;
@@ -64,6 +67,7 @@ class ThumbWheel;
 class frmSettings;
 class frmcalibration;
 class frmSpectrum;
+class frmStatistics;
 
 // cmbDevice seen as the discovery's device list.
 class ComboDeviceList : public DeviceList {
@@ -177,6 +181,13 @@ public:
     // File > ExportData: the waveforms on screen and the results shown, as a CSV file.
     void ExportData_Click();
 
+    // ---- measurement log (frmMain_log.cpp) ----
+    // File > "Log Measurements...": a CSV file chosen (an existing one is appended to) gets a
+    // row per analysis counted, until File > "Stop Logging" or a write that fails.
+    void mnuLogMeasurements_Click();
+    void mnuStopLogging_Click();
+    const MeasurementLogFile& measurementLog() const { return m_log; }
+
     // ---- set-up files (frmMain_setupfile.cpp) ----
     // Writes every setting to file, whole or not at all; the result says why when it could not.
     // Creates the folder of the automatic file when it is missing, whatever file is written.
@@ -234,6 +245,8 @@ public:
     void Picture1_Paint() {}
     // The inputs of the composition as the controls stand.
     ScreenInputs screenInputs() const;
+    // The screen picture's place on the desktop, which other windows keep clear of.
+    QRect screenArea() const;
 
     // ---- measurements (frmMain_measure.cpp) ----
     void makemeasurement();
@@ -243,6 +256,10 @@ public:
     void cmbMeas_Click(int Index);
     void Check1_Click();
     void picMeasure_Paint();
+    // "Statistics...": shows the statistics view beside the window.
+    void cmdStatistics_Click();
+    // The statistics view, once it has been opened (null before).
+    frmStatistics* statisticsWindow() const { return m_statistics; }
 
     // ---- vertical (frmMain_vertical.cpp) ----
     void ch1vdiv_Click();
@@ -378,6 +395,7 @@ private:
     std::array<QComboBox*, 3> cmbMeas{};
     std::array<QCheckBox*, 3> chkMeasAnno{};
     QCheckBox* Check1 = nullptr;
+    QPushButton* cmdStatistics = nullptr;
     // On the screen picture.
     QLabel* lblC1 = nullptr;
     QLabel* lblC2 = nullptr;
@@ -402,6 +420,8 @@ private:
     QAction* mnuLoadSetup = nullptr;
     QAction* mnuSaveSetup = nullptr;
     QAction* mnuExportData = nullptr;
+    QAction* mnuLogMeasurements = nullptr;
+    QAction* mnuStopLogging = nullptr;
     QAction* mnuExit = nullptr;
     QAction* cmdcaloofset = nullptr; // "Software Calibrate Offset", checkable
     QAction* mnuEditCalibration = nullptr;
@@ -597,7 +617,23 @@ private:
     frmcalibration* m_calibration = nullptr; // likewise
     frmSpectrum* m_spectrum = nullptr;       // likewise
 
+    // ---- measurement log ----
+    void buildLogMenu(QMenu* file);
+    // One row for an analysis the statistics counted; a failed write ends the log with a
+    // message.
+    void logAnalysis();
+    // The menu's two commands and the title follow the log.
+    void showLogging();
+    // "logging to file.csv, 12 rows" while the log runs, empty otherwise.
+    QString loggingStatus() const;
+    MeasurementLogFile m_log;
+    std::int64_t m_logStartUs = 0;
+    frmStatistics* m_statistics = nullptr; // a child of this window
+
     // ---- help and about ----
+    // The title: the program, then the remote control's and the log's status when they run.
+    void showTitle();
+    QString m_remoteStatus;
     QString m_transportDescription;
     QString m_remoteNotice;
 

@@ -43,9 +43,17 @@ void frmMain::setInstrumentIds(quint16 hardware, quint16 firmware)
 
 void frmMain::setRemoteStatus(const QString& status, const QString& notice)
 {
-    const QString title = QStringLiteral("Orlix - KAMRE  V1.6");
-    setWindowTitle(status.isEmpty() ? title : title + QStringLiteral("  \u2014  ") + status);
+    m_remoteStatus = status;
     m_remoteNotice = notice;
+    showTitle();
+}
+
+void frmMain::showTitle()
+{
+    QString title = QStringLiteral("Orlix - KAMRE  V1.6");
+    for (const QString& status : {m_remoteStatus, loggingStatus()})
+        if (!status.isEmpty()) title += QStringLiteral("  \u2014  ") + status;
+    setWindowTitle(title);
 }
 
 void frmMain::MenuAbout_Click()

@@ -8,6 +8,7 @@
 #include "windows/ControlFactory.h"
 #include "windows/EventHooks.h"
 #include "windows/UserAction.h"
+#include "windows/frmStatistics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QPushButton>
 
 namespace kamre {
 
@@ -81,6 +83,12 @@ QGroupBox* frmMain::buildMeasurement()
         });
     }
     g->addWidget(Check1, 3, 1);
+    cmdStatistics =
+        named(new QPushButton(QStringLiteral("Statistics...")), QStringLiteral("cmdStatistics"),
+              tr("Show the statistics of the measurements in a window beside this one"));
+    cmdStatistics->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    g->addWidget(cmdStatistics, 3, 2);
+    connect(cmdStatistics, &QPushButton::clicked, this, [this] { cmdStatistics_Click(); });
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
     // The analysis runs while the panel is shown.
     connect(Check1, &QCheckBox::toggled, this,
@@ -271,9 +279,18 @@ void frmMain::chkMeasAnno_Click(int Index)
         if (i != std::size_t(Index)) chkMeasAnno[i]->setChecked(false);
 }
 
-void frmMain::cmbMeas_Click(int /*Index*/)
+void frmMain::cmbMeas_Click(int Index)
 {
-    // A new selection shows at the next refresh of the panel.
+    // A new selection shows at the next refresh of the panel; the statistics of a slot whose
+    // kind changes start again at once.
+    if (Index < 0 || Index > 2) return;
+    m_panel.setMeasurementSlot(Index, cmbMeas[std::size_t(Index)]->currentIndex());
+}
+
+void frmMain::cmdStatistics_Click()
+{
+    if (!m_statistics) m_statistics = new frmStatistics(m_session, this);
+    m_statistics->showBeside(screenArea());
 }
 
 void frmMain::Check1_Click()

@@ -25,6 +25,7 @@ void frmMain::buildMenus()
     mnuSaveSetup->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     mnuExportData = command(file, "ExportData", "mnuExportData");
     mnuExportData->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    buildLogMenu(file);
     file->addSeparator();
     mnuExit = command(file, "Exit", "MenuExit");
     mnuExit->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));

@@ -269,4 +269,9 @@ void frmMain::colorupdate()
     repaintMeasurePanel();
 }
 
+QRect frmMain::screenArea() const
+{
+    return QRect(Picture1->mapToGlobal(QPoint(0, 0)), Picture1->size());
+}
+
 } // namespace kamre

@@ -1,0 +1,70 @@
+// The statistics of the measured results, fed by the engine and reset by the model.
+#include "frontpanel/MeasurementRecorder.h"
+
+#include "acquisition/Acquisition.h"
+#include "frontpanel/FrontPanel.h"
+#include "state/InstrumentState.h"
+
+namespace kamre {
+
+MeasurementRecorder::MeasurementRecorder(InstrumentState& state, Acquisition& acquisition,
+                                         FrontPanel& panel, QObject* parent)
+    : QObject(parent), st(state), m_acq(acquisition)
+{
+    m_stats.setSlots(slotKinds());
+    connect(&acquisition, &Acquisition::dataComplete, this,
+            [this](int channel) { dataComplete(channel); });
+    connect(&acquisition, &Acquisition::analysed, this, [this] { analysed(); });
+    connect(&panel, &FrontPanel::sweepsInvalidated, this, [this] {
+        // A sweep half taken under the old settings is not counted either.
+        m_fresh = 0;
+        resetStatistics();
+    });
+    connect(&panel, &FrontPanel::measurementSlotChanged, this, [this] { followSlots(); });
+}
+
+SlotKinds MeasurementRecorder::slotKinds() const
+{
+    return kamre::slotKinds(st.settings.measurement);
+}
+
+void MeasurementRecorder::resetStatistics()
+{
+    m_stats.reset();
+    emit statisticsChanged();
+}
+
+void MeasurementRecorder::addAnalysis(TraceId trace, const KindValues& values)
+{
+    m_stats.add(trace, values);
+    emit statisticsChanged();
+}
+
+void MeasurementRecorder::followSlots()
+{
+    if (m_stats.setSlots(slotKinds())) emit statisticsChanged();
+}
+
+void MeasurementRecorder::dataComplete(int channel)
+{
+    if (channel == 1 || channel == 2) m_fresh |= 1 << traceIndex(channelTrace(channel));
+}
+
+void MeasurementRecorder::analysed()
+{
+    // A channel is counted once for each whole sweep or block of it: an analysis after a block
+    // of the other channel, after a poll that brought nothing or after a sweep cut short
+    // measures data counted already. Nothing is counted while the analysis does not run (the
+    // results keep their last values then).
+    const int fresh = m_fresh;
+    m_fresh = 0;
+    // A slot changed through a set-up file takes its kind before it is counted.
+    followSlots();
+    if (fresh == 0 || !m_acq.analysing()) return;
+    for (TraceId t : {TraceId::CH1, TraceId::CH2})
+        if (fresh & (1 << traceIndex(t))) m_stats.add(t, measuredValues(st, t));
+    emit statisticsChanged();
+    emit analysisRecorded(fresh);
+}
+
+} // namespace kamre
