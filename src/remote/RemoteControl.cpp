@@ -68,31 +68,15 @@ enum Handler : int {
     MeasureFirst, // one handler per kind, in the order of kMeasures
 };
 
-// A measurement as SCPI names it, the panel's result it reads, and its base unit.
-enum class Quantity { Volts, Seconds, Hertz, Percent };
-struct MeasureKind {
-    const char* header;
-    MeasField field;
-    Quantity quantity;
-};
-
-const MeasureKind kMeasures[] = {
-    {":MEASure:VMAX", MeasVMax, Quantity::Volts},
-    {":MEASure:VMIN", MeasVMin, Quantity::Volts},
-    {":MEASure:VPP", MeasPeakToPeak, Quantity::Volts},
-    {":MEASure:VAMPlitude", MeasAmplitude, Quantity::Volts},
-    {":MEASure:VTOP", MeasTop, Quantity::Volts},
-    {":MEASure:VBASe", MeasBase, Quantity::Volts},
-    {":MEASure:VAVerage", MeasMean, Quantity::Volts},
-    {":MEASure:FREQuency", MeasFrequency, Quantity::Hertz},
-    {":MEASure:PERiod", MeasPeriod, Quantity::Seconds},
-    {":MEASure:RISetime", MeasRiseTime, Quantity::Seconds},
-    {":MEASure:FALLtime", MeasFallTime, Quantity::Seconds},
-    {":MEASure:PWIDth", MeasPulsePos, Quantity::Seconds},
-    {":MEASure:NWIDth", MeasPulseNeg, Quantity::Seconds},
-    {":MEASure:DUTYcycle", MeasPulsePos, Quantity::Percent},
+// The measurements' headers, in the order of MeasureKind (the panel's RMS value has none).
+constexpr const char* kMeasures[] = {
+    ":MEASure:VMAX",   ":MEASure:VMIN",      ":MEASure:VPP",      ":MEASure:VAMPlitude",
+    ":MEASure:VTOP",   ":MEASure:VBASe",     ":MEASure:VAVerage", ":MEASure:FREQuency",
+    ":MEASure:PERiod", ":MEASure:RISetime",  ":MEASure:FALLtime", ":MEASure:PWIDth",
+    ":MEASure:NWIDth", ":MEASure:DUTYcycle",
 };
 constexpr int kMeasureCount = int(sizeof kMeasures / sizeof kMeasures[0]);
+static_assert(kMeasureCount == int(MeasureKind::DutyCycle) + 1);
 
 std::vector<CommandEntry> commandEntries()
 {
@@ -140,7 +124,7 @@ std::vector<CommandEntry> commandEntries()
         {":MEASure:STATistics:RESet", Form::Set, MeasStatisticsReset, {0, 0}},
     };
     for (int i = 0; i < kMeasureCount; ++i)
-        e.push_back({kMeasures[i].header, Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
+        e.push_back({kMeasures[i], Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
     return e;
 }
 
@@ -619,7 +603,7 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
             QByteArray value;
             if (const ScpiError e = measure(MeasureFirst + i, c, &value); e != ScpiError::None)
                 return e;
-            QByteArray name(kMeasures[i].header + std::strlen(":MEASure:"));
+            QByteArray name(kMeasures[i] + std::strlen(":MEASure:"));
             if (i > 0) line += ',';
             line += name.toUpper() + '=' + value;
         }
@@ -692,39 +676,13 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
 
 ScpiError RemoteControl::measure(int handler, const Command& c, QByteArray* answer)
 {
-    const MeasureKind& kind = kMeasures[handler - MeasureFirst];
     if (c.params.empty()) return ScpiError::MissingParameter;
     const Converted<int> source = channelParam(c.params[0]);
     if (!source.ok()) return source.error;
-    const InstrumentState& st = m_session.state();
-    const std::size_t r = std::size_t(source.value - 1);
-    const MeasRecord& rec = st.measRec[r];
-    const bool timeResult = kind.quantity != Quantity::Volts;
-    // Nothing analysed yet, a flat trace's times, or a result the analysis could not find.
-    const bool measurable = (r == 0 ? st.dataValidCH1 : st.dataValidCH2) &&
-                            !(timeResult && st.timesUnmeasurable[r]) &&
-                            st.measText[r][kind.field] != "---" && std::isfinite(rec[kind.field]);
-    double value = std::numeric_limits<double>::quiet_NaN();
-    if (measurable) {
-        const double pointsPerSecond = st.ptsPerSecond;
-        switch (kind.quantity) {
-        case Quantity::Volts:
-            value = rec[kind.field] / 1000.0;
-            break;
-        case Quantity::Hertz:
-            value = rec[kind.field] * pointsPerSecond;
-            break;
-        case Quantity::Seconds:
-            value = pointsPerSecond > 0 ? rec[kind.field] / pointsPerSecond
-                                        : std::numeric_limits<double>::quiet_NaN();
-            break;
-        case Quantity::Percent:
-            value = rec[MeasPeriod] > 0 ? 100.0 * rec[MeasPulsePos] / rec[MeasPeriod]
-                                        : std::numeric_limits<double>::quiet_NaN();
-            break;
-        }
-    }
-    *answer = formatNR3(value);
+    // The values the statistics count and the log writes: NaN (9.91E+37) where the panel shows
+    // nothing, "---" or "-inf-".
+    const KindValues values = measuredValues(m_session.state(), channelTrace(source.value));
+    *answer = formatNR3(values[std::size_t(handler - MeasureFirst)]);
     return ScpiError::None;
 }
 
