@@ -26,6 +26,7 @@ FrontPanel::FrontPanel(InstrumentState& state, Acquisition& acquisition, Host& h
             emit singleDone();
         }
     });
+    connect(this, &FrontPanel::sweepsInvalidated, &m_acq, &Acquisition::restartAverage);
 }
 
 // The lock file's type is complete here.
