@@ -30,9 +30,8 @@ TracePoint tracePoint(const InstrumentState& st, int channel, int i)
     // trace is drawn from its fractional codes, by the same scale (a whole code lands on the
     // same row as the sample would).
     const auto idx = static_cast<std::size_t>(i);
-    const double d = st.average.on
-                         ? double(centerCode) - st.average.code(channel)[idx]
-                         : double(wrap16(std::int32_t{centerCode} - samples[idx]));
+    const double d = st.average.on ? double(centerCode) - st.average.code(channel)[idx]
+                                   : double(wrap16(std::int32_t{centerCode} - samples[idx]));
     const double y0 = 256.0 + d * pxPerCode * inputFactor;
     std::int32_t y = toInt32Even(y0);
     if (y > 511) y = 511;

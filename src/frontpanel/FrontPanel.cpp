@@ -224,7 +224,7 @@ void FrontPanel::toggleSoftwareOffset()
         st.softOffsetCH1 = 0;
         st.softOffsetCH2 = 0;
         emit softwareOffsetChanged(false);
-    emit sweepsInvalidated();
+        emit sweepsInvalidated();
         return;
     }
     if (!st.acqRunning) {
