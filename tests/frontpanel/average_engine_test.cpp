@@ -139,7 +139,7 @@ TEST_F(AverageEngine, WhichChangesStartTheAverageAgain)
         {"CH1 delay applied", [](FrontPanel& p) { p.setDelay(1, 500); }, true},
         {"trigger source", [](FrontPanel& p) { p.setTriggerSource(QStringLiteral("TRIG1")); },
          true},
-        {"trigger edge", [](FrontPanel& p) { p.setTriggerEdge(QStringLiteral("Falling")); }, true},
+        {"trigger edge", [](FrontPanel& p) { p.setTriggerEdge(QStringLiteral("Negative")); }, true},
         {"trigger level", [](FrontPanel& p) { p.setTriggerWheelPosition(600); }, true},
         {"trigger level to zero", [](FrontPanel& p) { p.setTriggerLevelToZero(); }, true},
         {"hysteresis", [](FrontPanel& p) { p.setHysteresis(20); }, true},
