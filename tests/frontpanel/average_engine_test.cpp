@@ -114,7 +114,9 @@ TEST_F(AverageEngine, NoiseFallsOnEveryTimeBaseInBothModes)
         for (std::size_t i = 1; i <= 640; ++i) {
             const double code = st->average.codeCH1[i];
             ASSERT_EQ(st->samplesCH1[i], toInt16Even(code)) << i;
-            if (c.mode == AverageMode::Running) ASSERT_EQ(st->mvCH1[i], (code - 2048.0) * 0.5) << i;
+            if (c.mode == AverageMode::Running) {
+                ASSERT_EQ(st->mvCH1[i], (code - 2048.0) * 0.5) << i;
+            }
             ASSERT_TRUE(std::isfinite(st->mvCH2[i])) << i;
             ASSERT_TRUE(std::isfinite(st->average.codeCH2[i])) << i;
         }
