@@ -120,6 +120,8 @@ public:
     // Sweeps in the average now: the lower of the enabled channels' counts (0 right after a
     // start again).
     int averageCurrent() const { return m_acq.averageCurrent(); }
+    // The count reached as the screen shows it below the graticule: "Avg 12/64".
+    QString averageCaption() const;
     // Channel ch's millivolts by point (1..640) as shown and measured: the average while
     // averaging is on, the last sweep otherwise.
     const MvArray& channelMillivolts(int ch) const;

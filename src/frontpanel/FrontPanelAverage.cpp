@@ -53,6 +53,11 @@ void FrontPanel::setAverageMode(AverageMode mode)
     applyAverage();
 }
 
+QString FrontPanel::averageCaption() const
+{
+    return QStringLiteral("Avg %1/%2").arg(averageCurrent()).arg(m_averageCount);
+}
+
 const MvArray& FrontPanel::channelMillivolts(int ch) const
 {
     return ch == 1 ? st.mvCH1 : st.mvCH2;

@@ -44,6 +44,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -359,6 +360,9 @@ private:
     QCheckBox* gridenable = nullptr;
     QCheckBox* average = nullptr;
     QCheckBox* adcspeed = nullptr;
+    QCheckBox* chkAverage = nullptr; // averaging over sweeps in the program
+    QComboBox* cmbAvgCount = nullptr;
+    QComboBox* cmbAvgMode = nullptr;
     // Adjust.
     QTabBar* TabStrip2 = nullptr;
     ThumbWheel* Slider1 = nullptr;
@@ -383,6 +387,7 @@ private:
     QLabel* lblHorDelay1 = nullptr;
     QLabel* lblHorDelay2 = nullptr;
     QLabel* avglabel = nullptr;
+    QLabel* lblAvgCount = nullptr; // "Avg 12/64" while averaging is on
     QLabel* tdivtext = nullptr;
     QWidget* picMeasure = nullptr;
     std::array<QLabel*, 3> lblMeas{};
@@ -443,6 +448,10 @@ private:
     QGroupBox* buildHorizontal();
     QGroupBox* buildTrigger();
     QGroupBox* buildDisplay();
+    // The averaging controls of the Display group, placed from row in its grid on.
+    void buildAverage(QGridLayout* grid, int row);
+    // The averaging controls and the count caption as the model has them.
+    void showAverage();
     QGroupBox* buildAdjust();
     QGroupBox* buildCursor();
     QGroupBox* buildMeasurement();
