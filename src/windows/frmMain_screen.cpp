@@ -13,8 +13,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -221,9 +221,9 @@ void frmMain::makegrid()
 
 void frmMain::buildAverage(QGridLayout* grid, int row)
 {
-    chkAverage = checkBox(QStringLiteral("chkAverage"), QStringLiteral("Average"),
-                          tr("Average the traces over sweeps in the program"),
-                          tr("Average over sweeps"));
+    chkAverage =
+        checkBox(QStringLiteral("chkAverage"), QStringLiteral("Average"),
+                 tr("Average the traces over sweeps in the program"), tr("Average over sweeps"));
     QStringList counts;
     for (const int n : kAverageCounts) counts << QString::number(n);
     cmbAvgCount = combo(QStringLiteral("cmbAvgCount"), counts,
@@ -242,10 +242,10 @@ void frmMain::buildAverage(QGridLayout* grid, int row)
     grid->addWidget(cmbAvgMode, row + 1, 1);
 
     connect(chkAverage, &QCheckBox::toggled, this, [this](bool on) { m_panel.setAverage(on); });
-    connect(cmbAvgCount, &QComboBox::activated, this, [this](int i) {
+    connect(cmbAvgCount, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_panel.setAverageCount(kAverageCounts[std::size_t(std::clamp(i, 0, 7))]);
     });
-    connect(cmbAvgMode, &QComboBox::activated, this, [this](int i) {
+    connect(cmbAvgMode, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_panel.setAverageMode(i == 1 ? AverageMode::Exponential : AverageMode::Running);
     });
     connect(&m_panel, &FrontPanel::averageSettingsChanged, this, [this] { showAverage(); });
