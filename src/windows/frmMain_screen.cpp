@@ -248,7 +248,13 @@ void frmMain::buildAverage(QGridLayout* grid, int row)
     connect(cmbAvgMode, &QComboBox::currentIndexChanged, this, [this](int i) {
         m_panel.setAverageMode(i == 1 ? AverageMode::Exponential : AverageMode::Running);
     });
-    connect(&m_panel, &FrontPanel::averageSettingsChanged, this, [this] { showAverage(); });
+    connect(&m_panel, &FrontPanel::averageSettingsChanged, this, [this] {
+        showAverage();
+        // The traces are drawn from the averaged codes or from the samples from now on.
+        refreshCH1(0);
+        refreshCH2(0);
+        draw(255);
+    });
     connect(&m_acq, &Acquisition::averageChanged, this, [this] { showAverage(); });
     showAverage();
 }

@@ -25,7 +25,7 @@ namespace {
 sim::SimConfig noisyInstrument()
 {
     sim::SimConfig config;
-    config.noiseMv = 10.0;
+    config.noiseMv = 20.0;
     return config;
 }
 
@@ -122,14 +122,23 @@ TEST_F(RemoteAverage, TheCountInTheAverage)
     EXPECT_EQ(current(), 0);
 }
 
-// :WAVeform:DATA? answers the averaged trace: at 0.5 mV per code a single sweep's millivolts
-// are multiples of 0.5, the average of 16 is not; WORD answers its codes rounded.
+// The measurements and :WAVeform:DATA? are of the averaged trace: the peak to peak of the noisy
+// sine comes close to 1 V; at 0.5 mV per code a single sweep's millivolts are multiples of 0.5,
+// the average of 16 is not; WORD answers its codes rounded.
 TEST_F(RemoteAverage, WaveformDataIsTheAveragedTrace)
 {
-    ask(":TIM:SCAL 100ns;:CHAN2:DISP OFF;:ACQ:AVER:COUN 16;:ACQ:AVER ON");
+    ask(":TIM:SCAL 100ns;:CHAN2:DISP OFF");
+    for (int i = 0; i < 30 && !st.dataValidCH1; ++i) run.tick();
+    run.ticks(3);
+    // The simulator's sine of 1 V peak to peak: noise widens a single sweep's peak to peak.
+    const double single = std::stod(ask(":MEAS:VPP? CHAN1"));
+    ask(":ACQ:AVER:COUN 16;:ACQ:AVER ON");
     for (int i = 0; i < 200 && current() < 16; ++i) run.tick();
     ASSERT_EQ(current(), 16);
     run.tick();
+    const double averaged = std::stod(ask(":MEAS:VPP? CHAN1"));
+    EXPECT_GT(single - 1.0, 0.04);
+    EXPECT_LT(std::fabs(averaged - 1.0), (single - 1.0) / 2) << single << " " << averaged;
     ask(":WAV:SOUR CHAN1;FORM FLO");
     const QByteArray block = remote->handleLine(1, ":WAV:DATA?");
     ASSERT_TRUE(block.startsWith("#42560")) << block.left(8).toStdString();
