@@ -10,8 +10,9 @@ namespace kamre {
 void Acquisition::setAveraging(bool on, int count, AverageMode mode)
 {
     for (SweepAverage& a : m_average) a.configure(count, mode);
-    if (on && !st.average.on) {
-        // Until the first averaged point the trace is drawn from the samples as they are.
+    if (on && !st.average.on && st.displayReady) {
+        // Until the first averaged point the trace is drawn from the samples as they are (before
+        // the start-up has given them, the averaged codes keep their own start values, 0 V).
         for (int ch = 1; ch <= 2; ++ch) {
             const ChannelFields c = st.channel(ch);
             for (std::size_t i = 0; i < kMvSlots; ++i) st.average.code(ch)[i] = c.samples[i];

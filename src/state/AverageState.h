@@ -9,6 +9,13 @@
 namespace kamre {
 
 struct AverageState {
+    // The codes of 0 V, as the samples have them before the first sweep.
+    AverageState()
+    {
+        codeCH1.fill(2048.0);
+        codeCH2.fill(2048.0);
+    }
+
     // The engine averages every complete sweep, and the samples and millivolts of a channel
     // hold its average (the samples rounded to whole codes, halves to even).
     bool on = false;

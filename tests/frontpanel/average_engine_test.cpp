@@ -201,6 +201,11 @@ TEST_F(AverageEngine, TheSettingIsKeptInThePerUserFile)
     EXPECT_EQ(panel->averageMode(), AverageMode::Exponential);
     EXPECT_EQ(acq->average(1).count(), 64);
     EXPECT_EQ(acq->average(2).mode(), AverageMode::Exponential);
+    // Before the first sweep the averaged trace lies where the samples do, at 0 V.
+    for (std::size_t i : {1u, 320u, 640u}) {
+        EXPECT_EQ(st->average.codeCH1[i], 2048.0);
+        EXPECT_EQ(st->average.codeCH2[i], double(st->samplesCH2[i]));
+    }
 
     {
         QSettings ini(file, QSettings::IniFormat);
