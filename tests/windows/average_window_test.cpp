@@ -5,10 +5,13 @@
 #include "display/ColorValue.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/Session.h"
+#include "windows/frmcalibration.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -105,6 +108,24 @@ TEST_F(AverageWindow, TickingAverageMakesTheNoiseOfTheTraceFall)
     box->setChecked(false);
     EXPECT_FALSE(caption->isVisible());
     EXPECT_FALSE(st->average.on);
+}
+
+// Writing the calibration words from the calibration window starts the average again.
+TEST_F(AverageWindow, ACalibrationWriteStartsTheAverageAgain)
+{
+    startUp();
+    control<QCheckBox>("chkAverage")->setChecked(true);
+    for (int i = 0; i < 100 && current() < 3; ++i) tick();
+    ASSERT_GE(current(), 3);
+    ui.mnuEditCalibration->trigger();
+    frmcalibration* cal = w->calibrationWindow();
+    ASSERT_NE(cal, nullptr);
+    const int before = current();
+    ASSERT_GE(before, 3); // reading the record keeps it
+    cal->cmdwritecal->click();
+    ASSERT_EQ(cal->calstatus->text(), "Write complete");
+    EXPECT_EQ(current(), 0);
+    EXPECT_EQ(control<QLabel>("lblAvgCount")->text(), "Avg 0/16");
 }
 
 // The caption is part of the screen picture, and so of what a snapshot saves.
