@@ -44,6 +44,8 @@ start() {
     printf '%s\t%s\r\n' "$1" "$2" >>"$APPDATA/orlix/ConfigsQM7TA.TXT"
     shift 2
   done
+  # The program's own options (averaging, ...) go into the per-user settings file beside it.
+  if [ -n "${user_ini:-}" ]; then printf '%s\n' "$user_ini" >"$APPDATA/orlix/kamre.ini"; fi
   "$exe" --simulate >"$work/out.log" 2>&1 &
   pid=$!
   wait_main_window
@@ -133,6 +135,14 @@ stop
 start TabStrip3 " 1 " intcr1vpos " 176 " intcr2vpos " 336 " persist " 1 "
 grab_main cursors-voltage.png
 stop
+
+# 4a. Averaging over 64 sweeps at 100 ns/div, the count reached below the graticule.
+user_ini=$'[average]\non=true\ncount=64\nmode=running'
+start seltimediv " 9 " ch2vdiv " 3 " ch2text.top " 300 "
+sleep 4 # the average fills
+grab_main averaging.png
+stop
+user_ini=""
 
 # 5. The Calibration menu, the settings dialog's pages and About (on the start set-up: 20 ns/div,
 # both channels at 0.2 V/div).

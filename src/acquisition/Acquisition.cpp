@@ -330,6 +330,7 @@ void Acquisition::storePoint(int channel, int i, std::int16_t code)
                                        c.rangeFactor, c.inputFactor);
     c.samples[idx] = s.code;
     c.mv[idx] = s.mv;
+    if (st.average.on) averagePoint(channel, i);
 }
 
 void Acquisition::sdisplay1ghzt()
@@ -399,6 +400,8 @@ void Acquisition::sdisplay1ghzt()
     emit sweepStored();
     // A sweep that ran to its end (not one a change or STOP cut short).
     if (mode != None && i > 640) {
+        if (mode != Ch2) commitAverage(1);
+        if (mode != Ch1) commitAverage(2);
         if (mode != Ch2) emit dataComplete(1);
         if (mode != Ch1) emit dataComplete(2);
     }
@@ -479,6 +482,7 @@ void Acquisition::sdisplaych(std::int16_t channel)
         if (enabled(1)) st.scopeState = scopestate::scopech1f;
         st.dataValidCH2 = true;
     }
+    commitAverage(channel);
     emit dataComplete(channel);
     restartBlock(channel);
 }

@@ -4,6 +4,7 @@
 // happened is told by signals, emitted at the moment it happens, for whoever shows it.
 #pragma once
 
+#include "analysis/SweepAverage.h"
 #include "device/CommandSlots.h"
 
 #include <QObject>
@@ -93,6 +94,20 @@ public:
     // did not take the command.
     bool startLinearityCalibration();
 
+    // ---- averaging over sweeps ----
+    // On: every complete sweep or block of a channel joins its average, and the channel's
+    // samples and millivolts (points 1..640) hold the average from the next stored point on,
+    // for the screen, the measurements, the export and the remote data alike. Count and mode
+    // as SweepAverage takes them; a change starts the average again.
+    void setAveraging(bool on, int count, AverageMode mode);
+    // Forgets the sweeps averaged so far (a change made them meaningless).
+    void restartAverage();
+    // Complete sweeps in channel ch's average.
+    int averageReached(int ch) const;
+    // The lower of the enabled channels' counts; 0 with no channel on.
+    int averageCurrent() const;
+    const SweepAverage& average(int ch) const { return m_average[ch == 1 ? 0 : 1]; }
+
     const AcqStatus& status() const { return m_status; }
     // The analysis also runs while the measurements are not shown (a remote client reads them).
     void setAnalysisWanted(bool wanted) { m_analysisWanted = wanted; }
@@ -132,6 +147,8 @@ signals:
     // The data of every enabled channel are complete: a whole picture is due (once a tick, not
     // in a nested one); realigned: the traces are to be placed anew by the delays now in force.
     void completePicture(bool realigned);
+    // The number of sweeps averaged changed (a sweep joined, or the average started again).
+    void averageChanged();
 
 private:
     void setStatus(AcqStatus::Kind kind, bool repaintNow = false, const QString& detail = {});
@@ -143,6 +160,10 @@ private:
     bool enabled(int ch) const;
     // The analysis of the stored data, while the measurements are shown.
     void analyse();
+    // A stored point of channel's sweep in progress, into its average (while averaging is on).
+    void averagePoint(int channel, int i);
+    // Channel's sweep or block is complete: it joins the average.
+    void commitAverage(int channel);
 
     InstrumentState& st;
     DeviceLink& m_link;
@@ -162,6 +183,7 @@ private:
     bool m_setupFailed = false;
     // Acquisition stopped because the instrument did not answer its set-up (until RUN).
     bool m_noAnswer = false;
+    std::array<SweepAverage, 2> m_average;
 };
 
 } // namespace kamre

@@ -26,8 +26,12 @@ TracePoint tracePoint(const InstrumentState& st, int channel, int i)
     const std::int32_t delayPts = one ? st.delayPtsCH1 : st.delayPtsCH2;
     const std::int32_t acqDelayPts = one ? st.acqDelayPtsCH1 : st.acqDelayPtsCH2;
 
-    // A higher code lies higher on the screen; the difference is kept to 16 bits.
-    const std::int16_t d = wrap16(std::int32_t{centerCode} - samples[static_cast<std::size_t>(i)]);
+    // A higher code lies higher on the screen; the difference is kept to 16 bits. An averaged
+    // trace is drawn from its fractional codes, by the same scale (a whole code lands on the
+    // same row as the sample would).
+    const auto idx = static_cast<std::size_t>(i);
+    const double d = st.average.on ? double(centerCode) - st.average.code(channel)[idx]
+                                   : double(wrap16(std::int32_t{centerCode} - samples[idx]));
     const double y0 = 256.0 + d * pxPerCode * inputFactor;
     std::int32_t y = toInt32Even(y0);
     if (y > 511) y = 511;

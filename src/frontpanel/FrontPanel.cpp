@@ -26,6 +26,7 @@ FrontPanel::FrontPanel(InstrumentState& state, Acquisition& acquisition, Host& h
             emit singleDone();
         }
     });
+    connect(this, &FrontPanel::sweepsInvalidated, &m_acq, &Acquisition::restartAverage);
 }
 
 // The lock file's type is complete here.
@@ -223,7 +224,7 @@ void FrontPanel::toggleSoftwareOffset()
         st.softOffsetCH1 = 0;
         st.softOffsetCH2 = 0;
         emit softwareOffsetChanged(false);
-    emit sweepsInvalidated();
+        emit sweepsInvalidated();
         return;
     }
     if (!st.acqRunning) {

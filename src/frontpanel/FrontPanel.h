@@ -7,6 +7,7 @@
 #include "acquisition/Acquisition.h"
 #include "setup/SetupFile.h"
 #include "setup/UserSettings.h"
+#include "state/Sizes.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -111,6 +112,27 @@ public:
     // Slot 0..2 of the results panel shows entry 0..14 of the measurement list (0: "---");
     // display only. Another slot or entry changes nothing.
     void setMeasurementSlot(int slot, int entry);
+    // ---- averaging over sweeps (kept in the per-user settings file) ----
+    // On or off, the count (one of kAverageCounts; another is refused) and the mode; each
+    // starts the average again and is written to the per-user settings at once.
+    void setAverage(bool on);
+    void setAverageCount(int count);
+    void setAverageMode(AverageMode mode);
+    bool averageOn() const { return m_averageOn; }
+    int averageCount() const { return m_averageCount; }
+    AverageMode averageMode() const { return m_averageMode; }
+    // Sweeps in the average now: the lower of the enabled channels' counts (0 right after a
+    // start again).
+    int averageCurrent() const { return m_acq.averageCurrent(); }
+    // The count reached as the screen shows it below the graticule: "Avg 12/64".
+    QString averageCaption() const;
+    // Channel ch's millivolts by point (1..640) as shown and measured: the average while
+    // averaging is on, the last sweep otherwise.
+    const MvArray& channelMillivolts(int ch) const;
+    // The averaging settings from the per-user settings file (after it is opened).
+    void loadAverageSettings();
+    // The calibration words in the instrument were written: the sweeps so far are void.
+    void calibrationWritten() { emit sweepsInvalidated(); }
 
     // ---- reset ----
     // Every setting to its start value, as a fresh start without a set-up file has them, each
@@ -224,6 +246,8 @@ signals:
     void sweepsInvalidated();
     // A slot of the results panel was given its entry (setMeasurementSlot), changed or not.
     void measurementSlotChanged(int slot);
+    // Averaging was switched, or its count or mode changed.
+    void averageSettingsChanged();
 
 private:
     void changedWhileRunning();
@@ -248,6 +272,10 @@ private:
     bool m_autoSetupHeldElsewhere = false;
     // When the start-up began: temporary files older than this are leftovers of earlier runs.
     QDateTime m_startedAt;
+    bool m_averageOn = false;
+    int m_averageCount = kAverageCountDefault;
+    AverageMode m_averageMode = AverageMode::Running;
+    void applyAverage();
 };
 
 } // namespace kamre

@@ -231,6 +231,7 @@ void FrontPanel::findAutoSetupFile()
         QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix/ConfigsQM7TA.TXT");
     m_user.open(QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix/") +
                 UserSettings::fileName());
+    loadAverageSettings();
 }
 
 bool FrontPanel::openInstrument(DeviceConnection& connection)
@@ -452,6 +453,8 @@ int FrontPanel::applySetupText(QByteArrayView bytes)
 {
     const setup::SetupLines lines = setup::splitSetupLines(bytes);
     for (const setup::SetupLine& l : lines.lines) setConfigVal(l.key, l.value);
+    // Whatever the file changed, the sweeps taken before it are not those of its settings.
+    emit sweepsInvalidated();
     return lines.badLine;
 }
 

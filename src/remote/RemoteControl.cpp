@@ -65,6 +65,10 @@ enum Handler : int {
     SpecWindow,
     MeasStatistics,
     MeasStatisticsReset,
+    AcqAverage,
+    AcqAverageCount,
+    AcqAverageMode,
+    AcqAverageCurrent,
     MeasureFirst, // one handler per kind, in the order of kMeasures
 };
 
@@ -122,6 +126,10 @@ std::vector<CommandEntry> commandEntries()
         {":SPECtrum:WINDow", Form::Both, SpecWindow},
         {":MEASure:STATistics", Form::Query, MeasStatistics, {0, 0}, {2, 2}},
         {":MEASure:STATistics:RESet", Form::Set, MeasStatisticsReset, {0, 0}},
+        {":ACQuire:AVERage", Form::Both, AcqAverage},
+        {":ACQuire:AVERage:COUNt", Form::Both, AcqAverageCount},
+        {":ACQuire:AVERage:MODE", Form::Both, AcqAverageMode},
+        {":ACQuire:AVERage:CURRent", Form::Query, AcqAverageCurrent},
     };
     for (int i = 0; i < kMeasureCount; ++i)
         e.push_back({kMeasures[i], Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
@@ -546,6 +554,43 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
                                           : QStringLiteral("Negative"));
         return ScpiError::None;
     }
+    case AcqAverage: {
+        if (c.query) {
+            *answer = panel.averageOn() ? "1" : "0";
+            return ScpiError::None;
+        }
+        const Converted<bool> on = toBoolean(param);
+        if (!on.ok()) return on.error;
+        panel.setAverage(on.value);
+        return ScpiError::None;
+    }
+    case AcqAverageCount: {
+        if (c.query) {
+            *answer = formatNR1(panel.averageCount());
+            return ScpiError::None;
+        }
+        const Converted<double> v = toNumber(param);
+        if (!v.ok()) return v.error;
+        // The nearest of the counts on a logarithmic scale, as for the other steps.
+        static const std::vector<double> counts(kAverageCounts.begin(), kAverageCounts.end());
+        const NearestStep n = nearestLogStep(v.value, counts);
+        if (n.error != ScpiError::None) return n.error;
+        panel.setAverageCount(kAverageCounts[std::size_t(n.index)]);
+        return ScpiError::None;
+    }
+    case AcqAverageMode: {
+        if (c.query) {
+            *answer = panel.averageMode() == AverageMode::Exponential ? "EXP" : "RUNN";
+            return ScpiError::None;
+        }
+        const Converted<int> i = toChoice(param, {"RUNNing", "EXPonential"});
+        if (!i.ok()) return i.error;
+        panel.setAverageMode(i.value == 0 ? AverageMode::Running : AverageMode::Exponential);
+        return ScpiError::None;
+    }
+    case AcqAverageCurrent:
+        *answer = formatNR1(panel.averageCurrent());
+        return ScpiError::None;
     case TrigHysteresis: {
         if (c.query) {
             *answer = formatNR1(s.hysteresis);

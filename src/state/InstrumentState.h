@@ -3,6 +3,7 @@
 #pragma once
 
 #include "state/AcquisitionState.h"
+#include "state/AverageState.h"
 #include "state/CalibrationState.h"
 #include "state/DisplaySettings.h"
 #include "state/HorizontalState.h"
@@ -49,6 +50,8 @@ struct InstrumentState : LinkState,
                          MeasurementState {
     // What the front panel's controls show; the acquisition reads its set-up from here.
     PanelSettings settings;
+    // Averaging over sweeps, while it is on.
+    AverageState average;
 
     // Channel 1 gives the CH1 fields; any other number the CH2 fields.
     ChannelFields channel(int ch)

@@ -46,6 +46,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -385,6 +386,9 @@ private:
     QCheckBox* gridenable = nullptr;
     QCheckBox* average = nullptr;
     QCheckBox* adcspeed = nullptr;
+    QCheckBox* chkAverage = nullptr; // averaging over sweeps in the program
+    QComboBox* cmbAvgCount = nullptr;
+    QComboBox* cmbAvgMode = nullptr;
     // Adjust.
     QTabBar* TabStrip2 = nullptr;
     ThumbWheel* Slider1 = nullptr;
@@ -410,6 +414,7 @@ private:
     QLabel* lblHorDelay1 = nullptr;
     QLabel* lblHorDelay2 = nullptr;
     QLabel* avglabel = nullptr;
+    QLabel* lblAvgCount = nullptr; // "Avg 12/64" while averaging is on
     QLabel* tdivtext = nullptr;
     QWidget* picMeasure = nullptr;
     std::array<QLabel*, 3> lblMeas{};
@@ -473,6 +478,10 @@ private:
     QGroupBox* buildHorizontal();
     QGroupBox* buildTrigger();
     QGroupBox* buildDisplay();
+    // The averaging controls of the Display group, placed from row in its grid on.
+    void buildAverage(QGridLayout* grid, int row);
+    // The averaging controls and the count caption as the model has them.
+    void showAverage();
     QGroupBox* buildAdjust();
     QGroupBox* buildCursor();
     QGroupBox* buildMeasurement();

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -86,6 +87,9 @@ QVBoxLayout* frmMain::buildScreen()
     avglabel =
         placeOnScreen(QStringLiteral("avglabel"), QStringLiteral("Filter Avg."), 172, 552, 84, 20);
     avglabel->hide();
+    lblAvgCount = placeOnScreen(QStringLiteral("lblAvgCount"), QString(), 172, 535, 84, 20,
+                                tr("Sweeps in the average now, of the count chosen"));
+    lblAvgCount->hide();
 
     auto* column = new QVBoxLayout;
     column->addWidget(fraTrigPos);
@@ -148,6 +152,7 @@ QGroupBox* frmMain::buildDisplay()
     g->addWidget(average, 1, 1);
     g->addWidget(adcspeed, 2, 0);
     g->addWidget(buildSnapshotButton(), 2, 1);
+    buildAverage(g, 3);
 
     connect(average, &QCheckBox::toggled, this, [this] { average_Click(); });
     connect(adcspeed, &QCheckBox::toggled, this,
@@ -214,6 +219,61 @@ void frmMain::makegrid()
     m_screen.makegrid(st, screenInputs());
 }
 
+void frmMain::buildAverage(QGridLayout* grid, int row)
+{
+    chkAverage =
+        checkBox(QStringLiteral("chkAverage"), QStringLiteral("Average"),
+                 tr("Average the traces over sweeps in the program"), tr("Average over sweeps"));
+    QStringList counts;
+    for (const int n : kAverageCounts) counts << QString::number(n);
+    cmbAvgCount = combo(QStringLiteral("cmbAvgCount"), counts,
+                        tr("How many sweeps the average takes"), tr("Sweeps averaged"));
+    cmbAvgMode = combo(QStringLiteral("cmbAvgMode"),
+                       {QStringLiteral("Running"), QStringLiteral("Exponential")},
+                       tr("Running: the mean of the last sweeps; Exponential: each new sweep "
+                          "weighs 1/N, for a signal that moves"),
+                       tr("Averaging mode"));
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(buddy(tr("of"), cmbAvgCount));
+    countRow->addWidget(cmbAvgCount, 1);
+    grid->addWidget(chkAverage, row, 0);
+    grid->addLayout(countRow, row, 1);
+    grid->addWidget(buddy(tr("Mode"), cmbAvgMode), row + 1, 0);
+    grid->addWidget(cmbAvgMode, row + 1, 1);
+
+    connect(chkAverage, &QCheckBox::toggled, this, [this](bool on) { m_panel.setAverage(on); });
+    connect(cmbAvgCount, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_panel.setAverageCount(kAverageCounts[std::size_t(std::clamp(i, 0, 7))]);
+    });
+    connect(cmbAvgMode, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_panel.setAverageMode(i == 1 ? AverageMode::Exponential : AverageMode::Running);
+    });
+    connect(&m_panel, &FrontPanel::averageSettingsChanged, this, [this] {
+        showAverage();
+        // The traces are drawn from the averaged codes or from the samples from now on.
+        refreshCH1(0);
+        refreshCH2(0);
+        draw(255);
+    });
+    connect(&m_acq, &Acquisition::averageChanged, this, [this] { showAverage(); });
+    showAverage();
+}
+
+void frmMain::showAverage()
+{
+    followBox(chkAverage, m_panel.averageOn());
+    {
+        const QSignalBlocker quiet(cmbAvgCount);
+        cmbAvgCount->setCurrentText(QString::number(m_panel.averageCount()));
+    }
+    {
+        const QSignalBlocker quiet(cmbAvgMode);
+        cmbAvgMode->setCurrentIndex(m_panel.averageMode() == AverageMode::Exponential ? 1 : 0);
+    }
+    setTextIfChanged(lblAvgCount, m_panel.averageCaption());
+    lblAvgCount->setVisible(m_panel.averageOn());
+}
+
 void frmMain::average_Click()
 {
     m_panel.setFilterAverage(average->isChecked());
@@ -266,6 +326,7 @@ void frmMain::colorupdate()
     colourAcquisition();
     colourCursors();
     setColors(avglabel, st.colorcursor, std::nullopt);
+    setColors(lblAvgCount, st.colorcursor, std::nullopt);
     repaintMeasurePanel();
 }
 

@@ -461,6 +461,8 @@ void frmcalibration::cmdwritecal_Click()
                          [this, &backup](std::size_t i) { reportBrokenWrite(i, backup); }};
     CalWriteResult r;
     paused([&] { r = writeCalRecord(m_link, st.calPending, view); });
+    // Whatever the instrument took, sweeps taken before the write are not comparable.
+    m_panel.calibrationWritten();
 
     // What the instrument now holds, as its read-back shows it, is what later calibrations
     // compute from and what the boxes show, whether or not the write checked.
