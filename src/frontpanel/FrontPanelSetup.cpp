@@ -378,6 +378,8 @@ void FrontPanel::resetSettings()
     setTriggerPositionText(QStringLiteral("0"));
     setFilterAverage(false);
     setFastConversion(false);
+    // The program's own averaging starts off, as on a first run.
+    if (m_averageOn) setAverage(false);
     setTimeBase(QString::fromLatin1(panel::timeBaseTable()[panel::kTimeBaseStartIndex].text));
     PanelSettings& s = st.settings;
     s.channels[0].wheelMovesDelay = s.channels[1].wheelMovesDelay = false;

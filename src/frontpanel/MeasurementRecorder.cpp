@@ -15,11 +15,14 @@ MeasurementRecorder::MeasurementRecorder(InstrumentState& state, Acquisition& ac
     connect(&acquisition, &Acquisition::dataComplete, this,
             [this](int channel) { dataComplete(channel); });
     connect(&acquisition, &Acquisition::analysed, this, [this] { analysed(); });
-    connect(&panel, &FrontPanel::sweepsInvalidated, this, [this] {
-        // A sweep half taken under the old settings is not counted either.
+    // A sweep half taken under the old settings is not counted either. Switching the average
+    // or changing its count or mode starts it again, and the statistics with it.
+    const auto startAgain = [this] {
         m_fresh = 0;
         resetStatistics();
-    });
+    };
+    connect(&panel, &FrontPanel::sweepsInvalidated, this, startAgain);
+    connect(&panel, &FrontPanel::averageSettingsChanged, this, startAgain);
     connect(&panel, &FrontPanel::measurementSlotChanged, this, [this] { followSlots(); });
 }
 

@@ -141,6 +141,17 @@ TEST_F(Recorder, InvalidatingChangesAndASlotsNewKindStartAgainDisplayChangesDoNo
     run.tick();
     EXPECT_LE(stats(TraceId::CH1, MeasureKind::VMax).count(), 1u);
 
+    // Averaging switched on starts the average again, and so the statistics.
+    run.ticks(10);
+    ASSERT_GT(stats(TraceId::CH1, MeasureKind::Vpp).count(), 0u);
+    panel().setAverage(true);
+    EXPECT_EQ(stats(TraceId::CH1, MeasureKind::Vpp).count(), 0u);
+    run.ticks(10);
+    ASSERT_GT(stats(TraceId::CH1, MeasureKind::Vpp).count(), 0u);
+    panel().setAverageCount(64);
+    EXPECT_EQ(stats(TraceId::CH1, MeasureKind::Vpp).count(), 0u);
+
+    run.ticks(10);
     recorder().resetStatistics();
     EXPECT_EQ(stats(TraceId::CH1, MeasureKind::Vpp).count(), 0u);
 }

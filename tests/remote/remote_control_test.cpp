@@ -336,8 +336,11 @@ TEST_F(RemoteCommands, ResetGivesTheValuesOfAFreshStart)
     st.persisttime = 7;
     st.colorch1 = 0x123456;
     ASSERT_NE(panel.setupText(), fresh);
+    ask(":ACQ:AVER ON;:ACQ:AVER:COUN 64");
     ask("*RST");
     EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"");
+    // The program's own averaging is off again; its count stays the user's choice.
+    EXPECT_EQ(ask(":ACQ:AVER?"), "0");
     const QList<QByteArray> want = fresh.split('\n'), got = panel.setupText().split('\n');
     for (qsizetype i = 0; i < std::max(want.size(), got.size()); ++i)
         EXPECT_EQ(i < got.size() ? got[i].toStdString() : "",
