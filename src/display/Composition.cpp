@@ -311,4 +311,11 @@ void drawOverlays(raster::Surface& out, const InstrumentState& st, const ScreenI
     }
 }
 
+void drawOverlayTraces(QImage& compDC, const std::vector<OverlayTrace>& traces)
+{
+    raster::Surface out(compDC, graticuleArea);
+    for (const OverlayTrace& t : traces)
+        if (t.points.size() >= 2) out.polyline(t.points.data(), t.points.size(), t.rgb);
+}
+
 } // namespace kamre

@@ -81,6 +81,10 @@ DrawResult Screen::draw(const InstrumentState& st, const ScreenInputs& in, std::
 {
     DrawResult result;
     if (drawSuppressed(st)) return result;
+    // The fast composition knows nothing of the overlay traces: it starts anew while they are
+    // drawn and once after.
+    const bool overlays = !m_overlayTraces.empty();
+    if (overlays || m_overlaysDrawn) ++m_sceneGeneration;
     if (m_composerKind == Composer::Plain) {
         composeScreen(st, in, mask, m_traces, m_objects, m_surfaces);
         result.changed.all = true;
@@ -88,6 +92,11 @@ DrawResult Screen::draw(const InstrumentState& st, const ScreenInputs& in, std::
         result.changed =
             m_composer.compose(st, in, mask, m_traces, m_objects, m_surfaces, m_sceneGeneration);
     }
+    if (overlays) {
+        drawOverlayTraces(m_surfaces.compDC, m_overlayTraces);
+        result.changed.all = true;
+    }
+    m_overlaysDrawn = overlays;
     result.drawn = true;
     if (mask & DrawMarkerLabels) result.markerLabels = markerLabels(st, in, m_picW);
     return result;

@@ -43,6 +43,7 @@ QByteArray waveformCsv(const WaveformExport& d)
         line("# " + n + " volts/div," + field(ch.voltsDiv));
         line("# " + n + " input factor," + number(ch.inputFactor));
         line("# " + n + " delay (ps)," + field(ch.delayPs));
+        if (ch.inverted) line("# " + n + " inverted," + (*ch.inverted ? "1" : "0"));
     }
     for (const MeasurementExport& m : d.results)
         line("# Measurement " + field(m.name) + "," + field(m.ch1) + "," + field(m.ch2));

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kamre {
@@ -18,6 +19,8 @@ struct ChannelExport {
     double inputFactor = 1; // 2 with "Input Via Trigger"
     QString delayPs;        // the delay box's text
     const MvArray* mv = nullptr;
+    // Written as a line "# CHn inverted,0|1" only when set (a reference's file says it).
+    std::optional<bool> inverted;
 };
 
 struct MeasurementExport {

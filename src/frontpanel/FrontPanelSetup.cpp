@@ -231,6 +231,7 @@ void FrontPanel::findAutoSetupFile()
         QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix/ConfigsQM7TA.TXT");
     m_user.open(QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix/") +
                 UserSettings::fileName());
+    m_refMath.load();
 }
 
 bool FrontPanel::openInstrument(DeviceConnection& connection)
