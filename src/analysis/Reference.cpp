@@ -1,6 +1,8 @@
 // Reference waveforms on the screen.
 #include "analysis/Reference.h"
 
+#include "util/Rounding.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +27,21 @@ std::vector<ColumnMv> referenceColumns(const Reference& r, double ptsPerSecond, 
         out.push_back({x, a + (b - a) * f});
     }
     return out;
+}
+
+std::int32_t channelRow(const InstrumentState& st, int ch, double mv)
+{
+    const bool one = ch == 1;
+    const double pxPerCode = one ? st.pxPerCodeCH1 : st.pxPerCodeCH2;
+    const double inputFactor = one ? st.inputFactorCH1 : st.inputFactorCH2;
+    const double pxPerMv = one ? st.pxPerMvCH1 : st.pxPerMvCH2;
+    const std::int16_t centerCode = one ? st.centerCodeCH1 : st.centerCodeCH2;
+    // As a channel's sample: 256 + (centerCode - code) pixels per code, where the code lies
+    // mv / (rangeFactor x inputFactor) above 2048.
+    const double y = 256.0 + (centerCode - 2048) * pxPerCode * inputFactor - mv * pxPerMv;
+    if (!(y < 511.0)) return 511;
+    if (y < 1.0) return 1;
+    return toInt32Even(y);
 }
 
 QString referenceCaption(int n, const Reference& r)

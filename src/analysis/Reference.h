@@ -3,10 +3,12 @@
 // keeps its place) and the caption that says its own settings.
 #pragma once
 
+#include "state/InstrumentState.h"
 #include "state/Sizes.h"
 
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace kamre {
@@ -42,6 +44,10 @@ struct ColumnMv {
 // rate that is not positive.
 std::vector<ColumnMv> referenceColumns(const Reference& r, double ptsPerSecond,
                                        double delaySeconds);
+
+// The screen row (1..511, halves to even) of mv millivolts at channel ch's present scale and
+// position: the row that channel's own trace gives a sample of mv millivolts.
+std::int32_t channelRow(const InstrumentState& st, int ch, double mv);
 
 // "REF1: CH1 0.2V 5ns/div (VT) (inv) 2027-01-03 00:45:12": the reference's own settings.
 QString referenceCaption(int n, const Reference& r);

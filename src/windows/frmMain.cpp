@@ -91,7 +91,8 @@ frmMain::frmMain(Session& session, QWidget* parent)
     grid->addWidget(buildCursor(), 3, 0);
     grid->addWidget(buildMeasurement(), 3, 1, 2, 1);
     grid->addWidget(buildDisplay(), 4, 0);
-    grid->setRowStretch(5, 1);
+    grid->addWidget(buildMath(), 5, 0, 1, 2);
+    grid->setRowStretch(6, 1);
     buildMeasurePanel();
 
     auto* central = new QWidget(this);

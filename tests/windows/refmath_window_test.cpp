@@ -1,0 +1,155 @@
+// The math trace and the references in the main window on the simulated instrument: a
+// reference saved from CH1 and drawn where the same moments were after the time base changed,
+// the difference of the channels drawn and withheld (with its reason) while CH2 is off, and
+// reference files opened, refused and written.
+#include "MainWindowFixture.h"
+#include "display/ColorValue.h"
+#include "export/ReferenceFile.h"
+#include "files/WholeFile.h"
+#include "util/Rounding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace kamre;
+using kamre::test::MainWindowFixture;
+
+namespace {
+
+constexpr int kIndex100ns = 9; // 0.64e9 points a second
+constexpr int kIndex50ns = 10; // 1.28e9: twice as many
+
+template <typename T> T* control(frmMain& w, const char* name)
+{
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+class RefMathWindow : public MainWindowFixture {
+protected:
+    // Runs on the time base until both channels have complete data, then stops.
+    void sweepAndStop(int timeBase)
+    {
+        startUp();
+        ui.seltimediv->setCurrentIndex(timeBase);
+        ticks(40);
+        ui.cmdstop->click();
+        ticks(2);
+        ASSERT_EQ(st->scopeState, "stoped");
+        ASSERT_TRUE(st->dataValidCH1);
+        // 0.2V/div at the centre: 64 rows a division, 0 V on row 256.
+        ASSERT_EQ(st->settings.channel(1).vdivText, "0.2V");
+        ASSERT_EQ(st->gndRowCH1, 256);
+    }
+    // Row of mv millivolts at 0.2 V a division about the centre, worked out from the
+    // graticule: 64 rows to 200 mV, halves to even, kept to 1..511.
+    static int rowAt200mV(double mv)
+    {
+        return std::clamp(int(roundHalfEven(256.0 - mv * 64.0 / 200.0)), 1, 511);
+    }
+    QRgb pixel(int x, int y) const { return w->screen().compDC().pixel(x, y); }
+    int pixelsOf(QRgb rgb) const
+    {
+        const QImage& c = w->screen().compDC();
+        int n = 0;
+        for (int y = 0; y < graticuleHeight; ++y)
+            for (int x = 0; x < graticuleWidth; ++x) n += c.pixel(x, y) == rgb;
+        return n;
+    }
+};
+
+TEST_F(RefMathWindow, AReferenceStaysWhereItsMomentsWereAtAnotherTimeBase)
+{
+    sweepAndStop(kIndex100ns);
+    const MvArray saved = st->mvCH1;
+    control<QPushButton>(*w, "cmdRefSave(1)")->click(); // from CH1, the list's first entry
+    const RefMath& model = w->frontPanel().refMath();
+    ASSERT_TRUE(model.reference(1).saved);
+    EXPECT_EQ(model.reference(1).mv, saved);
+    const QRgb ref1 = toQRgb(model.color(TraceId::REF1));
+
+    // At its own time base REF1 lies on the points where CH1 was.
+    for (int x : {10, 100, 250, 400, 639})
+        EXPECT_EQ(pixel(x, rowAt200mV(saved[std::size_t(x)])), ref1) << "column " << x;
+    const QLabel* caption = control<QLabel>(*w, "lblRefCaption(1)");
+    EXPECT_TRUE(caption->isVisibleTo(w.get()));
+    EXPECT_TRUE(caption->text().startsWith("REF1: CH1 0.2V 100ns/div"))
+        << caption->text().toStdString();
+
+    // Twice as many points a second: the moment of point x is now at column 2 x, and the
+    // columns past 2 x 320 show moments after the reference ends.
+    ui.seltimediv->setCurrentIndex(kIndex50ns);
+    ASSERT_EQ(st->ptsPerSecond, 1.28e9);
+    for (int x : {5, 50, 125, 200, 319})
+        EXPECT_EQ(pixel(2 * x, rowAt200mV(saved[std::size_t(x)])), ref1) << "point " << x;
+    EXPECT_TRUE(caption->text().startsWith("REF1: CH1 0.2V 100ns/div")) << "its own settings";
+
+    // Hidden, it leaves no pixel behind.
+    control<QCheckBox>(*w, "chkRef(1)")->setChecked(false);
+    EXPECT_EQ(pixelsOf(ref1), 0);
+    EXPECT_FALSE(caption->isVisibleTo(w.get()));
+}
+
+TEST_F(RefMathWindow, TheDifferenceIsDrawnAndSaysWhyNotWhileCH2IsOff)
+{
+    sweepAndStop(kIndex100ns);
+    control<QComboBox>(*w, "cmbMathOp")->setCurrentIndex(1); // CH1-CH2
+    control<QCheckBox>(*w, "chkMath")->setChecked(true);
+    const RefMath& model = w->frontPanel().refMath();
+    const QRgb math = toQRgb(model.color(TraceId::MATH));
+    // Its own scale, 0.2 V a division by default, about the centre.
+    for (int x : {3, 64, 200, 333, 600}) {
+        const double v = st->mvCH1[std::size_t(x)] - st->mvCH2[std::size_t(x)];
+        EXPECT_EQ(pixel(x, rowAt200mV(v)), math) << "column " << x;
+    }
+    const QLabel* caption = control<QLabel>(*w, "lblMathCaption");
+    EXPECT_EQ(caption->text(), "MATH: CH1-CH2 0.2V");
+
+    ui.ch2enable->setChecked(false);
+    EXPECT_EQ(caption->text(), "MATH: CH2 is off");
+    EXPECT_TRUE(caption->isVisibleTo(w.get()));
+    EXPECT_EQ(pixelsOf(math), 0);
+    EXPECT_FALSE(model.traceSamples(TraceId::MATH));
+}
+
+TEST_F(RefMathWindow, ReferenceFilesAreWrittenReadAndRefusedAtTheirLine)
+{
+    sweepAndStop(kIndex100ns);
+    control<QPushButton>(*w, "cmdRefSave(1)")->click();
+    const RefMath& model = w->frontPanel().refMath();
+    const Reference before = model.reference(1);
+
+    const QString good = appData.filePath("ref1.csv");
+    host.queueFileName(good);
+    control<QPushButton>(*w, "cmdRefFile(1)")->click();
+    ASSERT_TRUE(QFile::exists(good));
+
+    // A file that is not a waveform: refused with the line, REF2 stays empty.
+    const QString bad = appData.filePath("bad.csv");
+    ASSERT_TRUE(writeWholeFile(bad, "Time,Volts\r\n1,2\r\n").isEmpty());
+    host.queueFileName(bad);
+    control<QPushButton>(*w, "cmdRefOpen(2)")->click();
+    ASSERT_FALSE(host.messages().empty());
+    EXPECT_TRUE(host.messages().back().text.contains("Line 1: this is not a waveform file"))
+        << host.messages().back().text.toStdString();
+    EXPECT_FALSE(model.reference(2).saved);
+
+    // REF1's own file read into REF2 holds the same waveform and settings.
+    host.queueFileName(good);
+    control<QPushButton>(*w, "cmdRefOpen(2)")->click();
+    const Reference& r2 = model.reference(2);
+    ASSERT_TRUE(r2.saved);
+    for (int i = 1; i <= 640; ++i) // the points a file holds
+        ASSERT_EQ(r2.mv[std::size_t(i)], before.mv[std::size_t(i)]) << i;
+    EXPECT_EQ(r2.voltsDiv, before.voltsDiv);
+    EXPECT_EQ(r2.timeBase, before.timeBase);
+    EXPECT_NEAR(r2.ptsPerSecond, before.ptsPerSecond, 1e-3);
+    EXPECT_EQ(r2.when.toSecsSinceEpoch(), before.when.toSecsSinceEpoch());
+    EXPECT_TRUE(control<QLabel>(*w, "lblRefCaption(2)")->text().startsWith("REF2: CH1 0.2V"));
+}
+
+} // namespace
