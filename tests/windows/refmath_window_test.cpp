@@ -6,13 +6,18 @@
 #include "display/ColorValue.h"
 #include "export/ReferenceFile.h"
 #include "files/WholeFile.h"
+#include "setup/UserSettings.h"
 #include "util/Rounding.h"
+#include "windows/frmSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSlider>
 
 using namespace kamre;
 using kamre::test::MainWindowFixture;
@@ -150,6 +155,43 @@ TEST_F(RefMathWindow, ReferenceFilesAreWrittenReadAndRefusedAtTheirLine)
     EXPECT_NEAR(r2.ptsPerSecond, before.ptsPerSecond, 1e-3);
     EXPECT_EQ(r2.when.toSecsSinceEpoch(), before.when.toSecsSinceEpoch());
     EXPECT_TRUE(control<QLabel>(*w, "lblRefCaption(2)")->text().startsWith("REF2: CH1 0.2V"));
+}
+
+TEST_F(RefMathWindow, TheSettingsDialogEditsTheTraceColoursIntoTheUserSettings)
+{
+    sweepAndStop(kIndex100ns);
+    control<QPushButton>(*w, "cmdRefSave(1)")->click();
+    RefMath& model = w->frontPanel().refMath();
+    const std::uint32_t before = model.color(TraceId::REF1);
+    ASSERT_EQ(before, RefMath::defaultColor(TraceId::REF1));
+
+    const auto edit = [&](int r, int g, int b) {
+        ui.mnuSettings->trigger();
+        frmSettings* d = w->settingsDialog();
+        d->optTraceColor[1]->setChecked(true); // "REF1 trace"
+        EXPECT_EQ(d->optTraceColor[1]->text(), "REF1 trace");
+        d->slRGB[0]->setValue(r);
+        d->slRGB[1]->setValue(g);
+        d->slRGB[2]->setValue(b);
+        return d;
+    };
+    // Cancel leaves the colour of the opening.
+    edit(10, 20, 30)->cmdCancel->click();
+    EXPECT_EQ(model.color(TraceId::REF1), before);
+
+    edit(10, 20, 30)->cmdOK->click();
+    const std::uint32_t chosen = 10u + 20u * 256u + 30u * 65536u;
+    EXPECT_EQ(model.color(TraceId::REF1), chosen);
+    // Drawn in it at once, and kept in the per-user settings file, not in the set-up file.
+    const Reference& r = model.reference(1);
+    EXPECT_EQ(pixel(100, rowAt200mV(r.mv[100])), qRgb(10, 20, 30));
+    const QString iniPath = w->frontPanel().userSettings().path();
+    ASSERT_FALSE(iniPath.isEmpty());
+    QSettings ini(iniPath, QSettings::IniFormat);
+    EXPECT_EQ(ini.value("colors/ref1").toUInt(), chosen);
+    QFile setup(st->autoSetupFile);
+    ASSERT_TRUE(setup.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(setup.readAll().contains(QByteArray::number(chosen)));
 }
 
 } // namespace
