@@ -57,6 +57,11 @@ enum Handler : int {
     WavPreamble,
     MeasureAll,
     SystSetup,
+    RefSave,
+    RefDisplay,
+    MathOperation,
+    MathDisplay,
+    MathScale,
     MeasureFirst, // one handler per kind, in the order of kMeasures
 };
 
@@ -124,6 +129,11 @@ std::vector<CommandEntry> commandEntries()
         {":WAVeform:PREamble", Form::Query, WavPreamble},
         {":MEASure:ALL", Form::Query, MeasureAll, {0, 0}, {1, 1}},
         {":SYSTem:SETup", Form::Both, SystSetup},
+        {":REFerence#:SAVE", Form::Set, RefSave},
+        {":REFerence#:DISPlay", Form::Both, RefDisplay},
+        {":MATH:OPERation", Form::Both, MathOperation},
+        {":MATH:DISPlay", Form::Both, MathDisplay},
+        {":MATH:SCALe", Form::Both, MathScale},
     };
     for (int i = 0; i < kMeasureCount; ++i)
         e.push_back({kMeasures[i].header, Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
@@ -178,6 +188,41 @@ Converted<int> channelParam(QByteArrayView p)
     out.value = number.isEmpty() ? 1 : (number.size() > 1 ? 0 : number.toInt());
     if (out.value < 1 || out.value > 2) out.error = ScpiError::IllegalParameterValue;
     return out;
+}
+
+// A trace named as a parameter: CHANnel<n>, MATH or REFerence<n> (n 1 when left out, or 2).
+Converted<TraceId> traceParam(QByteArrayView p)
+{
+    Converted<TraceId> out;
+    const QByteArray word = p.toByteArray().toUpper();
+    if (word == "MATH") {
+        out.value = TraceId::MATH;
+        return out;
+    }
+    if (word.startsWith("REF")) {
+        qsizetype digits = word.size();
+        while (digits > 0 && word[digits - 1] >= '0' && word[digits - 1] <= '9') --digits;
+        const QByteArray mnemonic = word.left(digits);
+        const QByteArray number = word.mid(digits);
+        const int n = number.isEmpty() ? 1 : (number.size() > 1 ? 0 : number.toInt());
+        if ((mnemonic != "REF" && mnemonic != "REFERENCE") || n < 1 || n > 2) {
+            out.error = ScpiError::IllegalParameterValue;
+            return out;
+        }
+        out.value = n == 1 ? TraceId::REF1 : TraceId::REF2;
+        return out;
+    }
+    const Converted<int> ch = channelParam(p);
+    out.error = ch.error;
+    out.value = channelTrace(ch.ok() ? ch.value : 1);
+    return out;
+}
+
+// "CHAN1", "CHAN2", "MATH", "REF1", "REF2": a trace as a query answers it.
+QByteArray traceWord(TraceId t)
+{
+    if (const int ch = channelNumber(t)) return "CHAN" + QByteArray::number(ch);
+    return traceName(t).toLatin1();
 }
 
 // Lines a client may send while its *OPC? waits; later ones are dropped with -363.
@@ -303,6 +348,7 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
     // The channel a :CHANnel<n> header names: there are two.
     const int ch = channelOf(c);
     if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
+    if (handler >= RefSave) return traceCommand(c, answer);
 
     switch (handler) {
     case Idn: {
@@ -526,12 +572,12 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
     }
     case WavSource: {
         if (c.query) {
-            *answer = "CHAN" + QByteArray::number(client.waveSource);
+            *answer = traceWord(TraceId(client.waveSource - 1));
             return ScpiError::None;
         }
-        const Converted<int> ch = channelParam(param);
-        if (!ch.ok()) return ch.error;
-        client.waveSource = ch.value;
+        const Converted<TraceId> t = traceParam(param);
+        if (!t.ok()) return t.error;
+        client.waveSource = traceIndex(t.value) + 1;
         return ScpiError::None;
     }
     case WavFormat: {
@@ -577,6 +623,7 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         *answer = formatNR1(kWavePoints);
         return ScpiError::None;
     case WavPreamble: {
+        if (client.waveSource > 2) return tracePreamble(client, answer);
         const Capture& k = m_captures[std::size_t(client.waveSource - 1)];
         if (!k.valid) return ScpiError::SettingsConflict;
         *answer = formatNR1(int(client.format)) + ',' + formatNR1(kWavePoints) + ',' +
@@ -593,8 +640,12 @@ ScpiError RemoteControl::measure(int handler, const Command& c, QByteArray* answ
 {
     const MeasureKind& kind = kMeasures[handler - MeasureFirst];
     if (c.params.empty()) return ScpiError::MissingParameter;
-    const Converted<int> source = channelParam(c.params[0]);
-    if (!source.ok()) return source.error;
+    const Converted<TraceId> trace = traceParam(c.params[0]);
+    if (!trace.ok()) return trace.error;
+    if (channelNumber(trace.value) == 0)
+        return traceMeasure(kind.field, int(kind.quantity), trace.value, answer);
+    Converted<int> source;
+    source.value = channelNumber(trace.value);
     const InstrumentState& st = m_session.state();
     const std::size_t r = std::size_t(source.value - 1);
     const MeasRecord& rec = st.measRec[r];
@@ -629,6 +680,7 @@ ScpiError RemoteControl::measure(int handler, const Command& c, QByteArray* answ
 
 ScpiError RemoteControl::waveformData(const Client& client, QByteArray* answer) const
 {
+    if (client.waveSource > 2) return traceData(client, answer);
     const Capture& k = m_captures[std::size_t(client.waveSource - 1)];
     // Never a half-written sweep: until one has completed there is nothing to send.
     if (!k.valid) return ScpiError::SettingsConflict;
@@ -663,6 +715,153 @@ ScpiError RemoteControl::waveformData(const Client& client, QByteArray* answer) 
     }
     }
     return ScpiError::ExecutionError;
+}
+
+// ---- the math trace and the references ----
+
+ScpiError RemoteControl::traceCommand(const Command& c, QByteArray* answer)
+{
+    RefMath& traces = m_session.panel().refMath();
+    const QByteArrayView param = c.params.empty() ? QByteArrayView() : QByteArrayView(c.params[0]);
+    const int n = channelOf(c); // REFerence<n>: 1 or 2, more was refused already
+    switch (c.entry->handler) {
+    case RefSave: {
+        const Converted<int> ch = channelParam(param);
+        if (!ch.ok()) return ch.error;
+        // A channel that is off has no sweep to keep.
+        if (!traces.saveReference(n, ch.value)) return ScpiError::SettingsConflict;
+        return ScpiError::None;
+    }
+    case RefDisplay: {
+        if (c.query) {
+            *answer = traces.referenceShown(n) ? "1" : "0";
+            return ScpiError::None;
+        }
+        const Converted<bool> on = toBoolean(param);
+        if (!on.ok()) return on.error;
+        traces.setReferenceShown(n, on.value);
+        return ScpiError::None;
+    }
+    case MathOperation: {
+        if (c.query) {
+            static const char* const words[] = {"ADD", "SUBT", "RSUB", "MULT", "NEG1", "NEG2"};
+            *answer = words[int(traces.math().op)];
+            return ScpiError::None;
+        }
+        const Converted<int> i =
+            toChoice(param, {"ADD", "SUBTract", "RSUBtract", "MULTiply", "NEG1", "NEG2"});
+        if (!i.ok()) return i.error;
+        traces.setMathOperation(MathOp(i.value));
+        return ScpiError::None;
+    }
+    case MathDisplay: {
+        if (c.query) {
+            *answer = traces.math().shown ? "1" : "0";
+            return ScpiError::None;
+        }
+        const Converted<bool> on = toBoolean(param);
+        if (!on.ok()) return on.error;
+        traces.setMathShown(on.value);
+        return ScpiError::None;
+    }
+    case MathScale: {
+        if (c.query) {
+            *answer = formatNR3(mathScaleUnits(traces.math().scaleIndex));
+            return ScpiError::None;
+        }
+        // Volts (volts squared for the product) per division; the nearest of the steps.
+        const Converted<double> v = toNumber(param, Unit::Volt);
+        if (!v.ok()) return v.error;
+        if (!(v.value > 0)) return ScpiError::DataOutOfRange;
+        traces.setMathScale(nearestMathScale(v.value));
+        return ScpiError::None;
+    }
+    default:
+        return ScpiError::UndefinedHeader;
+    }
+}
+
+ScpiError RemoteControl::traceData(const Client& client, QByteArray* answer) const
+{
+    // The trace holds volts (or volts squared), not sample codes.
+    if (client.format == WaveFormat::Word) return ScpiError::SettingsConflict;
+    const auto samples = m_session.panel().refMath().traceSamples(TraceId(client.waveSource - 1));
+    if (!samples) return ScpiError::SettingsConflict;
+    const MvArray& v = samples->values;
+    if (client.format == WaveFormat::Ascii) {
+        QByteArray text;
+        text.reserve(kWavePoints * 13);
+        for (int i = 1; i <= kWavePoints; ++i) {
+            if (i > 1) text += ',';
+            text += formatNR3(v[std::size_t(i)] / 1000.0);
+        }
+        *answer = text;
+        return ScpiError::None;
+    }
+    QByteArray bytes(kWavePoints * 4, Qt::Uninitialized);
+    for (int i = 0; i < kWavePoints; ++i) {
+        const float f = float(v[std::size_t(i + 1)] / 1000.0);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        qToLittleEndian<std::uint32_t>(bits, bytes.data() + 4 * i);
+    }
+    *answer = formatBlock(bytes);
+    return ScpiError::None;
+}
+
+ScpiError RemoteControl::tracePreamble(const Client& client, QByteArray* answer) const
+{
+    const TraceId t = TraceId(client.waveSource - 1);
+    const RefMath& traces = m_session.panel().refMath();
+    const auto samples = traces.traceSamples(t);
+    if (!samples || !(samples->ptsPerSecond > 0)) return ScpiError::SettingsConflict;
+    // A reference's own point spacing and delay; the values are volts as sent (y increment 1,
+    // origin 0).
+    double secondsPerPoint = 1.0 / samples->ptsPerSecond;
+    double delay = 0;
+    if (t == TraceId::MATH) {
+        const InstrumentState& st = m_session.state();
+        secondsPerPoint = panel::psPerPoint(st.stepPs, st.stepFactor) * 1e-12;
+        delay = double(st.tbOffsetCH1) * 1e-12;
+    } else {
+        delay = traces.reference(t == TraceId::REF2 ? 2 : 1).delaySeconds;
+    }
+    *answer = formatNR1(int(client.format)) + ',' + formatNR1(kWavePoints) + ',' +
+              formatNR3(secondsPerPoint) + ',' + formatNR3(delay) + ",1,0";
+    return ScpiError::None;
+}
+
+ScpiError RemoteControl::traceMeasure(int field, int quantity, TraceId t, QByteArray* answer) const
+{
+    const RefMath& traces = m_session.panel().refMath();
+    const auto samples = traces.traceSamples(t);
+    const TraceMeasurement m = traces.traceMeasurements(t);
+    const auto f = std::size_t(field);
+    const Quantity q = Quantity(quantity);
+    const bool timeResult = q != Quantity::Volts;
+    const bool measurable = samples && m.valid && !(timeResult && m.timesUnmeasurable) &&
+                            m.text[f] != "---" && std::isfinite(m.rec[f]);
+    double value = std::numeric_limits<double>::quiet_NaN();
+    if (measurable) {
+        const double pps = samples->ptsPerSecond;
+        switch (q) {
+        case Quantity::Volts:
+            value = m.rec[f] / 1000.0;
+            break;
+        case Quantity::Hertz:
+            value = m.rec[f] * pps;
+            break;
+        case Quantity::Seconds:
+            value = pps > 0 ? m.rec[f] / pps : std::numeric_limits<double>::quiet_NaN();
+            break;
+        case Quantity::Percent:
+            value = m.rec[MeasPeriod] > 0 ? 100.0 * m.rec[MeasPulsePos] / m.rec[MeasPeriod]
+                                          : std::numeric_limits<double>::quiet_NaN();
+            break;
+        }
+    }
+    *answer = formatNR3(value);
+    return ScpiError::None;
 }
 
 } // namespace kamre::remote

@@ -6,6 +6,7 @@
 #include "remote/ScpiParser.h"
 #include "remote/ScpiStatus.h"
 #include "state/Sizes.h"
+#include "state/TraceId.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -48,7 +49,7 @@ public:
 private:
     struct Client {
         ClientStatus status;
-        int waveSource = 1;
+        int waveSource = 1; // the trace index + 1: 1 CH1, 2 CH2, 3 MATH, 4 REF1, 5 REF2
         WaveFormat format = WaveFormat::Ascii;
         // An *OPC? waits for a SINGLE: the commands of its line after it, and the lines that
         // came since, run when it ends.
@@ -76,6 +77,11 @@ private:
     ScpiError measure(int handler, const Command& c, QByteArray* answer);
     ScpiError waveformData(const Client& client, QByteArray* answer) const;
     void capture(int channel);
+    // The math trace's and the references' commands, data, preamble and measurements.
+    ScpiError traceCommand(const Command& c, QByteArray* answer);
+    ScpiError traceData(const Client& client, QByteArray* answer) const;
+    ScpiError tracePreamble(const Client& client, QByteArray* answer) const;
+    ScpiError traceMeasure(int field, int quantity, TraceId t, QByteArray* answer) const;
 
     Session& m_session;
     QString m_version;
