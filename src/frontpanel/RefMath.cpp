@@ -220,9 +220,27 @@ std::optional<TraceSamples> RefMath::traceSamples(TraceId t) const
 
 TraceMeasurement RefMath::traceMeasurements(TraceId t) const
 {
+    if (const int ch = channelNumber(t)) {
+        // The channels' own analysis of the last sweep, as the results panel shows it.
+        TraceMeasurement m;
+        const auto r = std::size_t(ch - 1);
+        m.valid = st.settings.channel(ch).enabled && (ch == 1 ? st.dataValidCH1 : st.dataValidCH2);
+        m.rec = st.measRec[r];
+        m.text = st.measText[r];
+        m.timesUnmeasurable = st.timesUnmeasurable[r];
+        return m;
+    }
     const auto s = traceSamples(t);
     if (!s) return {};
     return measureTrace(s->values, s->ptsPerSecond, s->pxPerValue);
+}
+
+std::optional<TraceId> RefMath::shownExtraTrace() const
+{
+    if (m_math.shown) return TraceId::MATH;
+    for (int n = 1; n <= kReferenceCount; ++n)
+        if (referenceShown(n) && reference(n).saved) return n == 1 ? TraceId::REF1 : TraceId::REF2;
+    return std::nullopt;
 }
 
 } // namespace kamre

@@ -70,9 +70,14 @@ public:
     // The values of a trace (channels too); nothing for a trace that has none (a channel that
     // is off, the math trace that cannot be made, a reference not saved).
     std::optional<TraceSamples> traceSamples(TraceId t) const;
-    // The automatic measurements of the math trace or a reference (invalid when it has no
-    // values); the channels' own are in the state's measurement records.
+    // The automatic measurements of any trace (invalid when it has no values): for a channel
+    // the last analysis of its sweep (the state's measurement records), for the math trace or
+    // a reference an analysis of its values now. Whatever keeps statistics per trace reads it.
     TraceMeasurement traceMeasurements(TraceId t) const;
+
+    // The trace the results panel's third column measures while one is shown: MATH, else
+    // REF1, else REF2; nothing while none is.
+    std::optional<TraceId> shownExtraTrace() const;
 
 signals:
     void mathChanged();

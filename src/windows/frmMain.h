@@ -430,6 +430,10 @@ private:
     std::array<QPushButton*, 2> cmdRefFile{};
     QLabel* lblMathCaption = nullptr;
     std::array<QLabel*, 2> lblRefCaption{};
+    // The results panel's third column: the measurements of MATH or a reference.
+    QWidget* picMeasureTrace = nullptr;
+    QLabel* lblMeasTraceName = nullptr;
+    std::array<QLabel*, 3> txtMeasTrace{};
 
     // ---- window variables ----
     QImage Picture2; // the snapshot canvas, a copy of the screen picture
@@ -481,6 +485,8 @@ private:
     // The math and reference controls and captions follow the model.
     void showMathAndReferences();
     void colourMathAndReferences();
+    // The third column of the results panel follows the panel's rows (after showmeasurement).
+    void showTraceMeasurements();
     void buildMeasurePanel();
     QPushButton* buildSnapshotButton();
     // The window's part of the start-up, following the model's.

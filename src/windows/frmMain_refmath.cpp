@@ -9,6 +9,7 @@
 #include "export/WaveformExport.h"
 #include "files/WholeFile.h"
 #include "host/Host.h"
+#include "measure/MeasurementPanel.h"
 #include "widgets/ValueSlider.h"
 #include "windows/ControlFactory.h"
 
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +33,25 @@ QStringList mathOpLabels()
     QStringList l;
     for (int i = 0; i < kMathOpCount; ++i) l << mathOpLabel(static_cast<MathOp>(i));
     return l;
+}
+
+// The third column of the results panel: as wide as a result box and its margins.
+constexpr int kTraceColumnWidth = measpanel::txtMeasWidth + 8;
+constexpr int kTraceColumnLeft = measpanel::left + measpanel::width + 2;
+
+// The font of the panel's results, smaller until the widest result fits a result box.
+QFont fittingFont(QFont font)
+{
+    const QStringList widest = widestResultTexts(QLocale::system());
+    for (int px = 11; px >= 6; --px) {
+        font.setPixelSize(px);
+        const QFontMetrics m(font);
+        bool fits = true;
+        for (const QString& t : widest)
+            fits = fits && m.horizontalAdvance(t) <= measpanel::txtMeasWidth;
+        if (fits) break;
+    }
+    return font;
 }
 
 QString refName(int index)
@@ -99,6 +120,24 @@ QGroupBox* frmMain::buildMath()
         lblRefCaption[std::size_t(i)] =
             placeOnScreen(indexed("lblRefCaption", i + 1), QString(), 34, 22 + 14 * i, 330, 14);
     for (QLabel* l : {lblMathCaption, lblRefCaption[0], lblRefCaption[1]}) l->hide();
+    // Right of the results panel, its rows beside the panel's rows.
+    picMeasureTrace = named(newScreenPanel(), QStringLiteral("picMeasureTrace"),
+                            tr("Results of the selected measurements on MATH or a reference"),
+                            tr("Measurement results of MATH or a reference"));
+    picMeasureTrace->setGeometry(kTraceColumnLeft, 496, kTraceColumnWidth, measpanel::height);
+    picMeasureTrace->setAutoFillBackground(true);
+    const QFont face = fittingFont(picMeasureTrace->font());
+    lblMeasTraceName = placed(picMeasureTrace, QStringLiteral("lblMeasTraceName"), QString(), 4, 0,
+                              measpanel::txtMeasWidth, 12);
+    lblMeasTraceName->setFont(face);
+    for (int i = 0; i < 3; ++i) {
+        auto& l = txtMeasTrace[std::size_t(i)];
+        l = placed(picMeasureTrace, indexed("txtMeasTrace", i), QString(), 4,
+                   measpanel::rowTop[std::size_t(i)], measpanel::txtMeasWidth, 14);
+        l->setAutoFillBackground(true);
+        l->setFont(face);
+    }
+    picMeasureTrace->hide();
 
     connect(chkMath, &QCheckBox::toggled, this, [this] { chkMath_Click(); });
     connect(cmbMathOp, &QComboBox::currentIndexChanged, this, [this] { cmbMathOp_Click(); });
@@ -153,6 +192,8 @@ void frmMain::showMathAndReferences()
         cmbMathScale->setCurrentIndex(m.scaleIndex);
         sldMathPos->setValue(m.position);
     }
+    colourMathAndReferences();
+    showTraceMeasurements();
     lblMathCaption->setText(model.mathCaption());
     lblMathCaption->setVisible(m.shown);
     for (int i = 0; i < 2; ++i) {
@@ -170,9 +211,47 @@ void frmMain::showMathAndReferences()
     draw(255);
 }
 
+void frmMain::showTraceMeasurements()
+{
+    const RefMath& model = m_panel.refMath();
+    const std::optional<TraceId> t = model.shownExtraTrace();
+    if (!panelModel.visible || !t) {
+        picMeasureTrace->hide();
+        return;
+    }
+    const TraceMeasurement m = model.traceMeasurements(*t);
+    const bool squared = *t == TraceId::MATH && model.math().op == MathOp::Multiply;
+    lblMeasTraceName->setText(traceName(*t));
+    for (std::size_t k = 0; k < 3; ++k) {
+        const PanelRow& r = panelModel.row[k];
+        QString text = QStringLiteral("--- ");
+        for (const MeasTableEntry& e : measurementTable()) {
+            if (r.lblMeas != QLatin1String(e.shortName) || e.resultField < 0) continue;
+            const auto field = std::size_t(e.resultField);
+            const bool withheld = m.timesUnmeasurable && e.resultField >= MeasFrequency;
+            if (m.valid && !withheld && !m.text[field].isEmpty()) {
+                text = m.text[field];
+                // The product's levels are in volts squared.
+                if (squared && e.resultField <= MeasMean && text.endsWith(QLatin1Char('V')))
+                    text += QChar(0x00B2);
+                text += QLatin1Char(' ');
+            }
+            break;
+        }
+        txtMeasTrace[k]->setText(text);
+        txtMeasTrace[k]->setVisible(r.visible);
+    }
+    picMeasureTrace->move(kTraceColumnLeft, panelModel.top);
+    picMeasureTrace->show();
+}
+
 void frmMain::colourMathAndReferences()
 {
     const RefMath& model = m_panel.refMath();
+    setColors(picMeasureTrace, st.colorgrid, st.colorbgnd);
+    setColors(lblMeasTraceName, st.colorcursor, std::nullopt);
+    if (const auto t = model.shownExtraTrace())
+        for (QLabel* l : txtMeasTrace) setColors(l, model.color(*t), st.colordivbgnd);
     setColors(lblMathCaption, model.color(TraceId::MATH), st.colorbgnd);
     setColors(lblRefCaption[0], model.color(TraceId::REF1), st.colorbgnd);
     setColors(lblRefCaption[1], model.color(TraceId::REF2), st.colorbgnd);

@@ -6,6 +6,7 @@
 #include "display/ColorValue.h"
 #include "export/ReferenceFile.h"
 #include "files/WholeFile.h"
+#include "measure/MeasurementPanel.h"
 #include "setup/UserSettings.h"
 #include "util/Rounding.h"
 #include "windows/frmSettings.h"
@@ -192,6 +193,60 @@ TEST_F(RefMathWindow, TheSettingsDialogEditsTheTraceColoursIntoTheUserSettings)
     QFile setup(st->autoSetupFile);
     ASSERT_TRUE(setup.open(QIODevice::ReadOnly));
     EXPECT_FALSE(setup.readAll().contains(QByteArray::number(chosen)));
+}
+
+// The list index of the measurement that reads result field f.
+int entryOf(int f)
+{
+    const auto& t = measurementTable();
+    for (int i = 0; i < measTableSize; ++i)
+        if (t[std::size_t(i)].resultField == f) return i;
+    return -1;
+}
+
+TEST_F(RefMathWindow, TheResultsPanelGetsAThirdColumnForMathOrAReference)
+{
+    startUp();
+    ui.seltimediv->setCurrentIndex(kIndex100ns);
+    ui.Check1->setChecked(true);
+    ui.cmbMeas[0]->setCurrentIndex(entryOf(MeasPeakToPeak));
+    ui.cmbMeas[1]->setCurrentIndex(entryOf(MeasFrequency));
+    ticks(40);
+    ui.cmdstop->click();
+    ticks(2);
+    const QWidget* column = control<QWidget>(*w, "picMeasureTrace");
+    EXPECT_FALSE(column->isVisibleTo(w.get())); // nothing but the channels shown
+    const auto result = [&](int k) {
+        return control<QLabel>(*w, QStringLiteral("txtMeasTrace(%1)").arg(k).toLatin1())->text();
+    };
+    ASSERT_NE(ui.txtMeasCH1[0]->text().trimmed(), "---");
+
+    // -CH1: the same peak to peak and frequency as CH1, in a column headed MATH.
+    control<QComboBox>(*w, "cmbMathOp")->setCurrentIndex(int(MathOp::Neg1));
+    control<QCheckBox>(*w, "chkMath")->setChecked(true);
+    EXPECT_TRUE(column->isVisibleTo(w.get()));
+    EXPECT_EQ(control<QLabel>(*w, "lblMeasTraceName")->text(), "MATH");
+    EXPECT_EQ(result(0), ui.txtMeasCH1[0]->text());
+    EXPECT_EQ(result(1), ui.txtMeasCH1[1]->text());
+    EXPECT_FALSE(control<QLabel>(*w, "txtMeasTrace(2)")->isVisibleTo(w.get())); // slot unused
+
+    // With CH2 off the difference has no values: its results read "---".
+    control<QComboBox>(*w, "cmbMathOp")->setCurrentIndex(int(MathOp::Subtract));
+    ui.ch2enable->setChecked(false);
+    EXPECT_EQ(result(0), "--- ");
+
+    // A reference of CH1 with MATH hidden: the column measures it, the same sweep as CH1's.
+    control<QPushButton>(*w, "cmdRefSave(1)")->click();
+    control<QCheckBox>(*w, "chkMath")->setChecked(false);
+    EXPECT_EQ(control<QLabel>(*w, "lblMeasTraceName")->text(), "REF1");
+    EXPECT_EQ(result(0), ui.txtMeasCH1[0]->text());
+    EXPECT_EQ(result(1), ui.txtMeasCH1[1]->text());
+
+    // The panel goes at its next refresh, and the column with it.
+    ui.Check1->setChecked(false);
+    w->showmeasurement();
+    EXPECT_FALSE(ui.picMeasure->isVisibleTo(w.get()));
+    EXPECT_FALSE(column->isVisibleTo(w.get()));
 }
 
 } // namespace
