@@ -249,4 +249,31 @@ TEST_F(RefMathWindow, TheResultsPanelGetsAThirdColumnForMathOrAReference)
     EXPECT_FALSE(column->isVisibleTo(w.get()));
 }
 
+TEST_F(RefMathWindow, VoltageCursorsOnAReferenceReadItAtItsChannelsScale)
+{
+    sweepAndStop(kIndex100ns);
+    ui.ch2vdiv->setCurrentIndex(4); // 50mV: CH2's cursors read otherwise than CH1's
+    control<QComboBox>(*w, "cmbRefSource")->setCurrentIndex(1);
+    control<QPushButton>(*w, "cmdRefSave(1)")->click(); // REF1 from CH2
+    ui.TabStrip3->setCurrentIndex(0);                   // the voltage cursors
+    ui.combocursorselect->setCurrentText("CH1");
+    const QString onCh1 = ui.lblC1->text();
+    ui.combocursorselect->setCurrentText("CH2");
+    const QString onCh2 = ui.lblC1->text();
+    ASSERT_NE(onCh1, onCh2);
+
+    ui.combocursorselect->setCurrentText("REF1");
+    EXPECT_EQ(st->cursorChannel, 2);
+    EXPECT_EQ(ui.lblC1->text(), onCh2);
+    // The set-up file keeps the channel the reference came from.
+    const QByteArray setup = w->frontPanel().setupText();
+    EXPECT_TRUE(setup.contains("\ncursorselect\t 1 \r\n")) << setup.toStdString();
+
+    // Saved anew from CH1, the cursors follow it.
+    control<QComboBox>(*w, "cmbRefSource")->setCurrentIndex(0);
+    control<QPushButton>(*w, "cmdRefSave(1)")->click();
+    EXPECT_EQ(st->cursorChannel, 1);
+    EXPECT_EQ(ui.lblC1->text(), onCh1);
+}
+
 } // namespace
