@@ -85,9 +85,8 @@ void frmMain::applyCursorSetting(setup::SetupKey key)
 void frmMain::storeCursorSettings(PanelSettings& s) const
 {
     // The set-up file knows the channels: a reference is kept as the channel it was taken from.
-    s.cursorChannelIndex = combocursorselect->currentIndex() < 2
-                               ? combocursorselect->currentIndex()
-                               : st.cursorChannel - 1;
+    s.cursorChannelIndex = combocursorselect->currentIndex() < 2 ? combocursorselect->currentIndex()
+                                                                 : st.cursorChannel - 1;
     s.cursorTab = cursorTabNumber();
 }
 
@@ -96,8 +95,8 @@ void frmMain::combocursorselect_Click()
     if (const auto ch = panel::cursorChannelFromText(combocursorselect->currentText()))
         st.cursorChannel = *ch;
     else if (const auto ref = traceFromName(combocursorselect->currentText()))
-        st.cursorChannel = std::int16_t(
-            m_panel.refMath().reference(*ref == TraceId::REF2 ? 2 : 1).channel);
+        st.cursorChannel =
+            std::int16_t(m_panel.refMath().reference(*ref == TraceId::REF2 ? 2 : 1).channel);
     sliderupdate(); // ends with calccursors, a redraw and the measurement panel
 }
 
