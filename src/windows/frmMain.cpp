@@ -91,9 +91,11 @@ frmMain::frmMain(Session& session, QWidget* parent)
     grid->addWidget(buildCursor(), 3, 0);
     grid->addWidget(buildMeasurement(), 3, 1, 2, 1);
     grid->addWidget(buildDisplay(), 4, 0);
-    grid->addWidget(buildMath(), 5, 0, 1, 2);
-    grid->setRowStretch(6, 1);
+    grid->setRowStretch(5, 1);
     buildMeasurePanel();
+
+    // Math and the references under the screen, whose traces they add.
+    screenColumn->addWidget(buildMath());
 
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);

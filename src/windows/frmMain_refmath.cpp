@@ -113,12 +113,12 @@ QGroupBox* frmMain::buildMath()
         g->addWidget(cmdRefFile[std::size_t(i)], row, 5, 1, 3);
     }
 
-    // On the screen: the references' captions at the graticule's top left, the math trace's
-    // beneath the graticule; shown only while their trace is.
-    lblMathCaption = placeOnScreen(QStringLiteral("lblMathCaption"), QString(), 150, 535, 290, 17);
+    // On the screen, at the graticule's top left: the captions of MATH, REF1 and REF2, each
+    // shown only while its trace is.
+    lblMathCaption = placeOnScreen(QStringLiteral("lblMathCaption"), QString(), 34, 22, 330, 14);
     for (int i = 0; i < 2; ++i)
         lblRefCaption[std::size_t(i)] =
-            placeOnScreen(indexed("lblRefCaption", i + 1), QString(), 34, 22 + 14 * i, 330, 14);
+            placeOnScreen(indexed("lblRefCaption", i + 1), QString(), 34, 36 + 14 * i, 330, 14);
     for (QLabel* l : {lblMathCaption, lblRefCaption[0], lblRefCaption[1]}) l->hide();
     // Right of the results panel, its rows beside the panel's rows.
     picMeasureTrace = named(newScreenPanel(), QStringLiteral("picMeasureTrace"),
@@ -171,6 +171,9 @@ QGroupBox* frmMain::buildMath()
     cmbMathScale->setCurrentIndex(kMathScaleStartIndex);
     cmbMathOp->setCurrentIndex(int(MathOp::Subtract));
     sldMathPos->setValue(512);
+    // Under the screen, apart from the panel's groups: the same keyboard rules as theirs.
+    focusByTabOnly(group);
+    hookRunStopKey(group);
     return group;
 }
 
@@ -207,6 +210,13 @@ void frmMain::showMathAndReferences()
         QLabel* caption = lblRefCaption[std::size_t(i)];
         caption->setText(r.saved ? referenceCaption(i + 1, r) : QString());
         caption->setVisible(shown && r.saved);
+    }
+    // The captions shown, one under the other from the graticule's top.
+    int top = 22;
+    for (QLabel* l : {lblMathCaption, lblRefCaption[0], lblRefCaption[1]}) {
+        if (l->isHidden()) continue;
+        moveIfChanged(l, 34, top);
+        top += 14;
     }
     draw(255);
 }
