@@ -65,10 +65,12 @@ struct ScreenInputs {
 struct OverlayTrace {
     std::vector<ScreenPoint> points;
     QRgb rgb = 0;
+    friend bool operator==(const OverlayTrace&, const OverlayTrace&) = default;
 };
 
-// The overlay traces onto compDC's graticule area, in order.
-void drawOverlayTraces(QImage& compDC, const std::vector<OverlayTrace>& traces);
+// The overlay traces onto compDC, in order, clipped to clip (within the graticule area): the
+// pixels inside clip are those of the traces drawn whole.
+void drawOverlayTraces(QImage& compDC, const std::vector<OverlayTrace>& traces, const QRect& clip);
 
 // Pens and brushes of the screen, replaced whenever the colours change.
 struct DrawingObjects {

@@ -84,7 +84,8 @@ public:
     DrawResult draw(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask);
 
     // The traces drawn over the channels from the next draw on (none: the picture is the
-    // channels' alone). While there are any, every draw composes the whole picture.
+    // channels' alone). A draw whose traces differ from the previous draw's composes the whole
+    // picture; with the same traces only what changed, and the traces over it.
     void setOverlayTraces(std::vector<OverlayTrace> traces) { m_overlayTraces = std::move(traces); }
     const std::vector<OverlayTrace>& overlayTraces() const { return m_overlayTraces; }
 
@@ -127,8 +128,8 @@ private:
     DrawingObjects m_objects;
     TraceBuffers m_traces;
     std::vector<OverlayTrace> m_overlayTraces;
-    // The last draw drew overlay traces: the next one composes everything.
-    bool m_overlaysDrawn = false;
+    // The overlay traces compDC holds, as the last draw drew them.
+    std::vector<OverlayTrace> m_overlaysDrawn;
 };
 
 } // namespace kamre
