@@ -193,6 +193,12 @@ TEST_F(RefMathWindow, TheSettingsDialogEditsTheTraceColoursIntoTheUserSettings)
     QFile setup(st->autoSetupFile);
     ASSERT_TRUE(setup.open(QIODevice::ReadOnly));
     EXPECT_FALSE(setup.readAll().contains(QByteArray::number(chosen)));
+
+    // "Set all colors to default" takes the traces' colours back too.
+    ui.mnuSettings->trigger();
+    w->settingsDialog()->cmdSetDefault->click();
+    w->settingsDialog()->cmdOK->click();
+    EXPECT_EQ(model.color(TraceId::REF1), before);
 }
 
 // The list index of the measurement that reads result field f.
