@@ -241,9 +241,10 @@ void frmMain::showTraceMeasurements()
             const bool withheld = m.timesUnmeasurable && e.resultField >= MeasFrequency;
             if (m.valid && !withheld && !m.text[field].isEmpty()) {
                 text = m.text[field];
-                // The product's levels are in volts squared.
-                if (squared && e.resultField <= MeasMean && text.endsWith(QLatin1Char('V')))
-                    text += QChar(0x00B2);
+                // The product's levels are in volts squared, written without a prefix (which
+                // would read as one of the volts before squaring): "0.2015V²".
+                if (squared && e.resultField <= MeasMean)
+                    text = QString::number(m.rec[field] / 1000.0, 'g', 4) + QStringLiteral("V²");
                 text += QLatin1Char(' ');
             }
             break;

@@ -236,6 +236,17 @@ TEST_F(RefMathWindow, TheResultsPanelGetsAThirdColumnForMathOrAReference)
     EXPECT_EQ(result(1), ui.txtMeasCH1[1]->text());
     EXPECT_FALSE(control<QLabel>(*w, "txtMeasTrace(2)")->isVisibleTo(w.get())); // slot unused
 
+    // The product's levels in volts squared, without a prefix: Vpp and VMax of CH1 x CH2
+    // from the trace's own values.
+    control<QComboBox>(*w, "cmbMathOp")->setCurrentIndex(int(MathOp::Multiply));
+    double lo = 1e9, hi = -1e9;
+    for (int i = 1; i <= 640; ++i) {
+        const double v = st->mvCH1[std::size_t(i)] * st->mvCH2[std::size_t(i)] / 1e6; // V²
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    EXPECT_EQ(result(0), QString::number(hi - lo, 'g', 4) + QStringLiteral("V² "));
+
     // With CH2 off the difference has no values: its results read "---".
     control<QComboBox>(*w, "cmbMathOp")->setCurrentIndex(int(MathOp::Subtract));
     ui.ch2enable->setChecked(false);
