@@ -181,11 +181,23 @@ WaveformRead readWaveformCsv(QByteArrayView bytes)
             ch.invert = inv->at(0) == "1";
         }
     }
+    // The math trace's line and column, when it was shown, are read over: a reference is a
+    // channel's.
+    bool math = false;
+    if (in.peek().startsWith("# MATH,")) {
+        at = in.lineNumber();
+        if (!in.header("MATH", 2, &why)) return fail(at, why);
+        math = true;
+    }
     while (!in.atEnd() && in.peek().startsWith("# Measurement ")) in.skip();
-    if (in.atEnd() || in.peek() != kColumns)
+    const bool columnsFit = !in.atEnd() && (math ? in.peek() == kColumns + ",MATH (mV)" ||
+                                                       in.peek() == kColumns + ",MATH (V^2)"
+                                                 : in.peek() == kColumns);
+    if (!columnsFit)
         return fail(in.lineNumber(), QStringLiteral("the column names \"%1\" are missing")
                                          .arg(QString::fromLatin1(kColumns)));
     in.skip();
+    const qsizetype fieldCount = math ? 4 : 3;
 
     for (int i = kExportFirstPoint; i <= kExportLastPoint; ++i) {
         const int line = in.lineNumber();
@@ -193,8 +205,11 @@ WaveformRead readWaveformCsv(QByteArrayView bytes)
             return fail(line, QStringLiteral("the file ends after %1 of its 640 rows")
                                   .arg(i - kExportFirstPoint));
         const auto fields = splitFields(in.peek());
-        if (!fields || fields->size() != 3)
-            return fail(line, QStringLiteral("a row has not three fields"));
+        if (!fields || fields->size() != fieldCount)
+            return fail(line, QStringLiteral("a row has not %1 fields")
+                                  .arg(math ? QStringLiteral("four") : QStringLiteral("three")));
+        if (math && !fields->at(3).trimmed().isEmpty() && !toNumber(fields->at(3)))
+            return fail(line, QStringLiteral("the MATH value is not a number"));
         const auto t = toNumber(fields->at(0));
         if (!t || !(*t > 0)) return fail(line, QStringLiteral("the time is not a positive number"));
         const double rate = i / *t;

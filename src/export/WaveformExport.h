@@ -28,12 +28,21 @@ struct MeasurementExport {
     QString ch1, ch2;
 };
 
+// The math trace as a fourth column, when it is shown.
+struct MathExport {
+    QString operation;    // "CH1-CH2", as the Math list names it
+    QString scale;        // "0.2V", "0.2V²"
+    bool squared = false; // the product: values in thousandths of V², written in V²
+    const MvArray* values = nullptr;
+};
+
 struct WaveformExport {
     QDateTime when;
     QString timeBase;        // the time/div selector's text
     double ptsPerSecond = 0; // screen points per second
     std::array<ChannelExport, 2> channel;
     std::vector<MeasurementExport> results; // the rows the results panel shows
+    std::optional<MathExport> math;
 };
 
 // Screen points exported: 1..640, point i at i / ptsPerSecond seconds from the left edge.
@@ -43,7 +52,8 @@ inline constexpr int kExportLastPoint = 640;
 // The file's bytes: UTF-8, one line per record ending in CR LF. Header lines begin with "# ";
 // then the column names "Time (s),CH1 (mV),CH2 (mV)" and one row per point. Numbers use '.' and
 // no grouping whatever the user's locale, in the shortest form that reads back to the same
-// double.
+// double. With the math trace, a header line "# MATH,<operation>,<scale>" follows the channels'
+// and a fourth column "MATH (mV)" (for the product "MATH (V^2)") the others.
 QByteArray waveformCsv(const WaveformExport& data);
 
 // yymmdd_hhmmss.csv from the date and time values, as a snapshot is named.

@@ -53,6 +53,31 @@ TEST(ReferenceFile, AnExportedFileLoadsAsAReference)
     EXPECT_FALSE(referenceFromFile(f, 1)); // CH1's column is off
 }
 
+TEST(ReferenceFile, AnExportWithTheMathColumnLoadsAndSaysItsValues)
+{
+    ExportFixture x;
+    MvArray product{};
+    for (int i = 0; i <= 650; ++i) product[std::size_t(i)] = 2.5 * i; // thousandths of V²
+    x.data.math =
+        MathExport{QStringLiteral("CH1xCH2"), QStringLiteral("0.2V\u00B2"), true, &product};
+    const QByteArray csv = waveformCsv(x.data);
+    EXPECT_TRUE(csv.contains("\r\n# MATH,CH1xCH2,0.2V\xC2\xB2\r\n"));
+    EXPECT_TRUE(csv.contains("\r\nTime (s),CH1 (mV),CH2 (mV),MATH (V^2)\r\n"));
+    // Row 4: 4 / 0.64e9 s, CH1 off, CH2 -80 + 0.25 x 4 mV, MATH 2.5 x 4 / 1000 V².
+    EXPECT_TRUE(csv.contains("\r\n6.25e-09,,-79,0.01\r\n"));
+    const WaveformRead read = readWaveformCsv(csv);
+    ASSERT_TRUE(read.file) << read.message().toStdString();
+    EXPECT_EQ(referenceFromFile(*read.file)->mv[4], -79.0);
+
+    // A damaged MATH value is refused like any other.
+    QByteArray bad = csv;
+    bad.replace("\r\n6.25e-09,,-79,0.01\r\n", "\r\n6.25e-09,,-79,zero\r\n");
+    const WaveformRead refused = readWaveformCsv(bad);
+    EXPECT_FALSE(refused.file);
+    EXPECT_EQ(refused.line, 18); // 13 header lines with MATH's, the column names, row 4
+    EXPECT_TRUE(refused.error.contains("MATH value"));
+}
+
 TEST(ReferenceFile, ASpreadsheetsCopyWithLineFeedsAndExponentsLoads)
 {
     // As a spreadsheet saves it back: LF line ends, numbers in its own notation.

@@ -293,4 +293,28 @@ TEST_F(RefMathWindow, VoltageCursorsOnAReferenceReadItAtItsChannelsScale)
     EXPECT_EQ(ui.lblC1->text(), onCh1);
 }
 
+TEST_F(RefMathWindow, ExportDataWritesTheMathTraceAsAFourthColumn)
+{
+    sweepAndStop(kIndex100ns);
+    control<QCheckBox>(*w, "chkMath")->setChecked(true); // CH1-CH2 by default
+    const QString file = appData.filePath("export.csv");
+    host.queueFileName(file);
+    w->ExportData_Click();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    qsizetype columns = -1;
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        if (lines[k].startsWith("Time (s),")) columns = k;
+    ASSERT_GE(columns, 0);
+    EXPECT_EQ(lines[columns].trimmed(), "Time (s),CH1 (mV),CH2 (mV),MATH (mV)");
+    EXPECT_TRUE(lines.contains("# MATH,CH1-CH2,0.2V\r"));
+    for (int i : {1, 100, 640}) {
+        const QList<QByteArray> row = lines[columns + i].trimmed().split(',');
+        ASSERT_EQ(row.size(), 4) << i;
+        EXPECT_DOUBLE_EQ(row[3].toDouble(), st->mvCH1[std::size_t(i)] - st->mvCH2[std::size_t(i)])
+            << i;
+    }
+}
+
 } // namespace
