@@ -45,8 +45,7 @@ QByteArray waveformCsv(const WaveformExport& d)
         line("# " + n + " delay (ps)," + field(ch.delayPs));
         if (ch.inverted) line("# " + n + " inverted," + (*ch.inverted ? "1" : "0"));
     }
-    if (d.math)
-        line("# MATH," + field(d.math->operation) + "," + field(d.math->scale));
+    if (d.math) line("# MATH," + field(d.math->operation) + "," + field(d.math->scale));
     for (const MeasurementExport& m : d.results)
         line("# Measurement " + field(m.name) + "," + field(m.ch1) + "," + field(m.ch2));
     QByteArray columns = "Time (s),CH1 (mV),CH2 (mV)";

@@ -71,9 +71,11 @@ TEST(MathTrace, ScaleStepsTextsAndNearestStep)
     const struct {
         double units;
         int index;
-    } cases[] = {{1.0, 0},  {5.0, 0},  {0.5, 1},    {0.3, 2}, // the borders: sqrt(0.2 x 0.5) =
-                                                              // 0.316, sqrt(0.0002) = 0.01414
-                 {0.32, 1}, {0.02, 5}, {0.0142, 5}, {0.0141, 6}, {0.001, 6}, {0.0, 6}, {-1.0, 6}};
+    } cases[] = {
+        // The borders: sqrt(0.2 x 0.5) = 0.316 and sqrt(0.01 x 0.02) = 0.01414.
+        {1.0, 0},    {5.0, 0},    {0.5, 1},   {0.3, 2}, {0.32, 1}, {0.02, 5},
+        {0.0142, 5}, {0.0141, 6}, {0.001, 6}, {0.0, 6}, {-1.0, 6},
+    };
     for (const auto& c : cases) EXPECT_EQ(nearestMathScale(c.units), c.index) << c.units;
 }
 
