@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -100,8 +101,7 @@ struct Scene {
 };
 
 // draw(255) from scratch: new history colours before every draw make the whole picture new.
-void drawWhole(benchmark::State& state, bool dots, bool persist,
-               Composer composer = Composer::Fast)
+void drawWhole(benchmark::State& state, bool dots, bool persist, Composer composer = Composer::Fast)
 {
     Scene scene(dots, persist, composer);
     scene.in.currentPoint = 320;
@@ -137,10 +137,21 @@ void BM_draw255_whole_noPersistence_plain(benchmark::State& state)
 }
 
 // One point of a sweep: a new sample of both channels at the next point, their single-point
-// refreshes and draw(255).
-void drawPoint(benchmark::State& state, Composer composer)
+// refreshes and draw(255); with overlays, a reference and a math trace of 639 points each are
+// drawn over the channels too (the whole picture is then composed at every point).
+void drawPoint(benchmark::State& state, Composer composer, bool overlays = false)
 {
     Scene scene(false, true, composer);
+    if (overlays) {
+        std::vector<OverlayTrace> extra(2);
+        for (int x = 1; x <= 639; ++x) {
+            extra[0].points.push_back({x, 256 + int(100 * std::sin(x * 0.05))});
+            extra[1].points.push_back({x, 300 + int(60 * std::cos(x * 0.07))});
+        }
+        extra[0].rgb = qRgb(255, 160, 64);
+        extra[1].rgb = qRgb(255, 64, 255);
+        scene.screen.setOverlayTraces(std::move(extra));
+    }
     InstrumentState& s = *scene.st;
     int i = 1;
     for (auto _ : state) {
@@ -159,6 +170,10 @@ void drawPoint(benchmark::State& state, Composer composer)
 void BM_draw255_point(benchmark::State& state)
 {
     drawPoint(state, Composer::Fast);
+}
+void BM_draw255_point_overlays(benchmark::State& state)
+{
+    drawPoint(state, Composer::Fast, true);
 }
 void BM_draw255_point_plain(benchmark::State& state)
 {
@@ -183,6 +198,7 @@ BENCHMARK(BM_draw255_whole_dots)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw255_whole_plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw255_whole_noPersistence_plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw255_point)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_point_overlays)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw255_point_plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_copyToPicture)->Unit(benchmark::kMicrosecond);
 

@@ -46,11 +46,23 @@ start() {
   done
   # The program's own options (averaging, ...) go into the per-user settings file beside it.
   if [ -n "${user_ini:-}" ]; then printf '%s\n' "$user_ini" >"$APPDATA/orlix/kamre.ini"; fi
-  "$exe" --simulate >"$work/out.log" 2>&1 &
+  # shellcheck disable=SC2086 # the extra arguments are words
+  "$exe" --simulate ${extra_args:-} >"$work/out.log" 2>&1 &
   pid=$!
   wait_main_window
   xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win" || true
   sleep 4 # a few sweeps: the measurements and the persistence settle
+}
+
+# scpi LINE ...: sends each line to the remote control of the program started with
+# extra_args="--remote=127.0.0.1:$port", then waits for *OPC? to answer, so that all have run.
+scpi() {
+  exec 3<>"/dev/tcp/127.0.0.1/$port"
+  for line in "$@"; do printf '%s\n' "$line" >&3; done
+  printf '*OPC?\n' >&3
+  read -r -t 10 _ <&3 || fail "no answer from the remote control"
+  exec 3>&-
+  sleep 2 # a few sweeps with the new settings
 }
 
 # Ends the program the way File > Exit does.
@@ -190,3 +202,19 @@ sleep 1.5
 import -window "$spectrum" "$out/spectrum.png"
 echo "make-screenshots: spectrum.png"
 stop
+
+# 7. A reference beside the live trace: CH1 saved to REF1 at 100 ns/div, then shown at 50 ns/div
+# (REF1 stretched so that each moment keeps its place) with the live CH1 inverted.
+port=$((20000 + RANDOM % 20000))
+extra_args="--remote=127.0.0.1:$port"
+start seltimediv " 9 "
+scpi ":CHAN2:DISP OFF" ":REF1:SAVE CHAN1" ":TIM:SCAL 50ns" ":CHAN1:INV ON"
+grab_main reference.png
+stop
+
+# 8. The math trace: CH1 - CH2 at 0.5 V/div, measured in the results panel's third column.
+start seltimediv " 9 " displaymeas " 1 " "cmbmeas(0)" " 3 " "cmbmeas(1)" " 1 "
+scpi ":MATH:OPER SUBT" ":MATH:SCAL 0.5" ":MATH:DISP ON"
+grab_main math.png
+stop
+extra_args=""

@@ -311,4 +311,11 @@ void drawOverlays(raster::Surface& out, const InstrumentState& st, const ScreenI
     }
 }
 
+void drawOverlayTraces(QImage& compDC, const std::vector<OverlayTrace>& traces, const QRect& clip)
+{
+    raster::Surface out(compDC, clip.intersected(graticuleArea));
+    for (const OverlayTrace& t : traces)
+        if (t.points.size() >= 2) out.polyline(t.points.data(), t.points.size(), t.rgb);
+}
+
 } // namespace kamre

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kamre {
 
@@ -58,6 +59,18 @@ struct ScreenInputs {
     std::int32_t ch2textPixelTop = 0;
     std::int32_t chTextWidth = 26;
 };
+
+// A trace drawn over the channels (the math trace, a reference): its points joined in order in
+// one colour, in graticule coordinates.
+struct OverlayTrace {
+    std::vector<ScreenPoint> points;
+    QRgb rgb = 0;
+    friend bool operator==(const OverlayTrace&, const OverlayTrace&) = default;
+};
+
+// The overlay traces onto compDC, in order, clipped to clip (within the graticule area): the
+// pixels inside clip are those of the traces drawn whole.
+void drawOverlayTraces(QImage& compDC, const std::vector<OverlayTrace>& traces, const QRect& clip);
 
 // Pens and brushes of the screen, replaced whenever the colours change.
 struct DrawingObjects {

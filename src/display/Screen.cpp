@@ -81,6 +81,10 @@ DrawResult Screen::draw(const InstrumentState& st, const ScreenInputs& in, std::
 {
     DrawResult result;
     if (drawSuppressed(st)) return result;
+    // The fast composition knows nothing of the overlay traces: it starts anew when they
+    // differ from those compDC holds; otherwise they are drawn again over what it recomposed.
+    const bool overlays = !m_overlayTraces.empty();
+    if (m_overlayTraces != m_overlaysDrawn) ++m_sceneGeneration;
     if (m_composerKind == Composer::Plain) {
         composeScreen(st, in, mask, m_traces, m_objects, m_surfaces);
         result.changed.all = true;
@@ -88,6 +92,16 @@ DrawResult Screen::draw(const InstrumentState& st, const ScreenInputs& in, std::
         result.changed =
             m_composer.compose(st, in, mask, m_traces, m_objects, m_surfaces, m_sceneGeneration);
     }
+    if (overlays) {
+        const QRect whole(0, 0, graticuleWidth, graticuleHeight);
+        if (result.changed.all)
+            drawOverlayTraces(m_surfaces.compDC, m_overlayTraces, whole);
+        else
+            for (int i = 0; i < result.changed.count; ++i)
+                drawOverlayTraces(m_surfaces.compDC, m_overlayTraces,
+                                  result.changed.rects[std::size_t(i)]);
+    }
+    if (m_overlaysDrawn != m_overlayTraces) m_overlaysDrawn = m_overlayTraces;
     result.drawn = true;
     if (mask & DrawMarkerLabels) result.markerLabels = markerLabels(st, in, m_picW);
     return result;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -82,6 +83,12 @@ public:
     // marker labels.
     DrawResult draw(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask);
 
+    // The traces drawn over the channels from the next draw on (none: the picture is the
+    // channels' alone). A draw whose traces differ from the previous draw's composes the whole
+    // picture; with the same traces only what changed, and the traces over it.
+    void setOverlayTraces(std::vector<OverlayTrace> traces) { m_overlayTraces = std::move(traces); }
+    const std::vector<OverlayTrace>& overlayTraces() const { return m_overlayTraces; }
+
     // Copies the graticule area (641 x 513 from (0, 0) of compDC) to (screenLeft, screenTop)
     // of the screen picture, clipped to it.
     void copyToPicture(QImage& picture, const InstrumentState& st) const;
@@ -120,6 +127,9 @@ private:
     Surfaces m_surfaces;
     DrawingObjects m_objects;
     TraceBuffers m_traces;
+    std::vector<OverlayTrace> m_overlayTraces;
+    // The overlay traces compDC holds, as the last draw drew them.
+    std::vector<OverlayTrace> m_overlaysDrawn;
 };
 
 } // namespace kamre

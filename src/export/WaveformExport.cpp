@@ -43,15 +43,26 @@ QByteArray waveformCsv(const WaveformExport& d)
         line("# " + n + " volts/div," + field(ch.voltsDiv));
         line("# " + n + " input factor," + number(ch.inputFactor));
         line("# " + n + " delay (ps)," + field(ch.delayPs));
+        if (ch.inverted) line("# " + n + " inverted," + (*ch.inverted ? "1" : "0"));
     }
+    if (d.math) line("# MATH," + field(d.math->operation) + "," + field(d.math->scale));
     for (const MeasurementExport& m : d.results)
         line("# Measurement " + field(m.name) + "," + field(m.ch1) + "," + field(m.ch2));
-    line("Time (s),CH1 (mV),CH2 (mV)");
+    QByteArray columns = "Time (s),CH1 (mV),CH2 (mV)";
+    if (d.math) columns += d.math->squared ? ",MATH (V^2)" : ",MATH (mV)";
+    line(columns);
     for (int i = kExportFirstPoint; i <= kExportLastPoint; ++i) {
         QByteArray row = d.ptsPerSecond > 0 ? number(i / d.ptsPerSecond) : QByteArray();
         for (const ChannelExport& ch : d.channel) {
             row += ',';
             if (ch.on && ch.mv) row += number((*ch.mv)[std::size_t(i)]);
+        }
+        if (d.math) {
+            row += ',';
+            if (d.math->values) {
+                const double v = (*d.math->values)[std::size_t(i)];
+                row += number(d.math->squared ? v / 1000.0 : v);
+            }
         }
         line(row);
     }

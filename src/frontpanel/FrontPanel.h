@@ -5,6 +5,7 @@
 #pragma once
 
 #include "acquisition/Acquisition.h"
+#include "frontpanel/RefMath.h"
 #include "setup/SetupFile.h"
 #include "setup/UserSettings.h"
 #include "state/Sizes.h"
@@ -40,6 +41,8 @@ public:
     Acquisition& acquisition() { return m_acq; }
     // The program's own options beside the automatic set-up file (opened by findAutoSetupFile).
     UserSettings& userSettings() { return m_user; }
+    // The math trace and the references.
+    RefMath& refMath() { return m_refMath; }
 
     // ---- RUN, STOP and SINGLE ----
     void run();
@@ -256,6 +259,7 @@ private:
     Acquisition& m_acq;
     Host& m_host;
     UserSettings m_user;
+    RefMath m_refMath{st, m_user, m_host};
     // The box (once a run) and the line on standard error that say the settings are not kept.
     void reportUnsavableAutoSetup(const QString& reason);
 

@@ -232,6 +232,7 @@ void FrontPanel::findAutoSetupFile()
     m_user.open(QDir::fromNativeSeparators(st.appDataDir) + QStringLiteral("/orlix/") +
                 UserSettings::fileName());
     loadAverageSettings();
+    m_refMath.load();
 }
 
 bool FrontPanel::openInstrument(DeviceConnection& connection)

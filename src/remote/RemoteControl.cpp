@@ -69,6 +69,11 @@ enum Handler : int {
     AcqAverageCount,
     AcqAverageMode,
     AcqAverageCurrent,
+    RefSave,
+    RefDisplay,
+    MathOperation,
+    MathDisplay,
+    MathScale,
     MeasureFirst, // one handler per kind, in the order of kMeasures
 };
 
@@ -130,6 +135,11 @@ std::vector<CommandEntry> commandEntries()
         {":ACQuire:AVERage:COUNt", Form::Both, AcqAverageCount},
         {":ACQuire:AVERage:MODE", Form::Both, AcqAverageMode},
         {":ACQuire:AVERage:CURRent", Form::Query, AcqAverageCurrent},
+        {":REFerence#:SAVE", Form::Set, RefSave},
+        {":REFerence#:DISPlay", Form::Both, RefDisplay},
+        {":MATH:OPERation", Form::Both, MathOperation},
+        {":MATH:DISPlay", Form::Both, MathDisplay},
+        {":MATH:SCALe", Form::Both, MathScale},
     };
     for (int i = 0; i < kMeasureCount; ++i)
         e.push_back({kMeasures[i], Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
@@ -186,6 +196,13 @@ Converted<int> channelParam(QByteArrayView p)
     return out;
 }
 
+// "CHAN1", "CHAN2", "MATH", "REF1", "REF2": a trace as a query answers it.
+QByteArray traceWord(TraceId t)
+{
+    if (const int ch = channelNumber(t)) return "CHAN" + QByteArray::number(ch);
+    return traceName(t).toLatin1();
+}
+
 // Lines a client may send while its *OPC? waits; later ones are dropped with -363.
 constexpr std::size_t kMaxWaitingLines = 256;
 
@@ -237,9 +254,11 @@ bool RemoteControl::paced(Client& client, const Command& c)
 {
     const int handler = c.entry->handler;
     if (!c.query || (handler < MeasureFirst && handler != MeasureAll)) return false;
-    // The channel parameter as written tells the queries apart; a bad one fails when it runs.
-    const int channel = c.params.empty() ? 0 : channelParam(c.params[0]).value;
-    std::uint64_t& seen = client.measuresSeen[handler * 4 + channel];
+    // The trace named tells the queries apart; a bad name fails when it runs.
+    const Converted<TraceId> trace =
+        c.params.empty() ? Converted<TraceId>{} : traceParam(c.params[0]);
+    const int source = trace.ok() && !c.params.empty() ? traceIndex(trace.value) : kTraceCount;
+    std::uint64_t& seen = client.measuresSeen[handler * (kTraceCount + 1) + source];
     if (seen == m_resultsGeneration && !client.passPaced) return true;
     client.passPaced = false;
     seen = m_resultsGeneration;
@@ -359,6 +378,7 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
     // The channel a :CHANnel<n> header names: there are two.
     const int ch = channelOf(c);
     if (ch > 2) return ScpiError::HeaderSuffixOutOfRange;
+    if (handler >= RefSave) return traceCommand(c, answer);
 
     switch (handler) {
     case Idn: {
@@ -619,12 +639,12 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
     }
     case WavSource: {
         if (c.query) {
-            *answer = "CHAN" + QByteArray::number(client.waveSource);
+            *answer = traceWord(TraceId(client.waveSource - 1));
             return ScpiError::None;
         }
-        const Converted<int> ch = channelParam(param);
-        if (!ch.ok()) return ch.error;
-        client.waveSource = ch.value;
+        const Converted<TraceId> t = traceParam(param);
+        if (!t.ok()) return t.error;
+        client.waveSource = traceIndex(t.value) + 1;
         return ScpiError::None;
     }
     case WavFormat: {
@@ -701,6 +721,7 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         *answer = formatNR1(kWavePoints);
         return ScpiError::None;
     case WavPreamble: {
+        if (client.waveSource > 2) return tracePreamble(client, answer);
         const Capture& k = m_captures[std::size_t(client.waveSource - 1)];
         if (!k.valid) return ScpiError::SettingsConflict;
         *answer = formatNR1(int(client.format)) + ',' + formatNR1(kWavePoints) + ',' +
@@ -722,17 +743,18 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
 ScpiError RemoteControl::measure(int handler, const Command& c, QByteArray* answer)
 {
     if (c.params.empty()) return ScpiError::MissingParameter;
-    const Converted<int> source = channelParam(c.params[0]);
-    if (!source.ok()) return source.error;
+    const Converted<TraceId> trace = traceParam(c.params[0]);
+    if (!trace.ok()) return trace.error;
     // The values the statistics count and the log writes: NaN (9.91E+37) where the panel shows
     // nothing, "---" or "-inf-".
-    const KindValues values = measuredValues(m_session.state(), channelTrace(source.value));
+    const KindValues values = traceValues(trace.value);
     *answer = formatNR3(values[std::size_t(handler - MeasureFirst)]);
     return ScpiError::None;
 }
 
 ScpiError RemoteControl::waveformData(const Client& client, QByteArray* answer) const
 {
+    if (client.waveSource > 2) return traceData(client, answer);
     const Capture& k = m_captures[std::size_t(client.waveSource - 1)];
     // Never a half-written sweep: until one has completed there is nothing to send.
     if (!k.valid) return ScpiError::SettingsConflict;
@@ -767,6 +789,135 @@ ScpiError RemoteControl::waveformData(const Client& client, QByteArray* answer) 
     }
     }
     return ScpiError::ExecutionError;
+}
+
+// ---- the math trace and the references ----
+
+ScpiError RemoteControl::traceCommand(const Command& c, QByteArray* answer)
+{
+    RefMath& traces = m_session.panel().refMath();
+    const QByteArrayView param = c.params.empty() ? QByteArrayView() : QByteArrayView(c.params[0]);
+    const int n = channelOf(c); // REFerence<n>: 1 or 2, more was refused already
+    switch (c.entry->handler) {
+    case RefSave: {
+        const Converted<int> ch = channelParam(param);
+        if (!ch.ok()) return ch.error;
+        // A channel that is off has no sweep to keep.
+        if (!traces.saveReference(n, ch.value)) return ScpiError::SettingsConflict;
+        return ScpiError::None;
+    }
+    case RefDisplay: {
+        if (c.query) {
+            *answer = traces.referenceShown(n) ? "1" : "0";
+            return ScpiError::None;
+        }
+        const Converted<bool> on = toBoolean(param);
+        if (!on.ok()) return on.error;
+        traces.setReferenceShown(n, on.value);
+        return ScpiError::None;
+    }
+    case MathOperation: {
+        if (c.query) {
+            static const char* const words[] = {"ADD", "SUBT", "RSUB", "MULT", "NEG1", "NEG2"};
+            *answer = words[int(traces.math().op)];
+            return ScpiError::None;
+        }
+        const Converted<int> i =
+            toChoice(param, {"ADD", "SUBTract", "RSUBtract", "MULTiply", "NEG1", "NEG2"});
+        if (!i.ok()) return i.error;
+        traces.setMathOperation(MathOp(i.value));
+        return ScpiError::None;
+    }
+    case MathDisplay: {
+        if (c.query) {
+            *answer = traces.math().shown ? "1" : "0";
+            return ScpiError::None;
+        }
+        const Converted<bool> on = toBoolean(param);
+        if (!on.ok()) return on.error;
+        traces.setMathShown(on.value);
+        return ScpiError::None;
+    }
+    case MathScale: {
+        if (c.query) {
+            *answer = formatNR3(mathScaleUnits(traces.math().scaleIndex));
+            return ScpiError::None;
+        }
+        // Volts (volts squared for the product) per division; the nearest of the steps.
+        const Converted<double> v = toNumber(param, Unit::Volt);
+        if (!v.ok()) return v.error;
+        if (!(v.value > 0)) return ScpiError::DataOutOfRange;
+        traces.setMathScale(nearestMathScale(v.value));
+        return ScpiError::None;
+    }
+    default:
+        return ScpiError::UndefinedHeader;
+    }
+}
+
+ScpiError RemoteControl::traceData(const Client& client, QByteArray* answer) const
+{
+    // The trace holds volts (or volts squared), not sample codes.
+    if (client.format == WaveFormat::Word) return ScpiError::SettingsConflict;
+    const auto samples = m_session.panel().refMath().traceSamples(TraceId(client.waveSource - 1));
+    if (!samples) return ScpiError::SettingsConflict;
+    const MvArray& v = samples->values;
+    if (client.format == WaveFormat::Ascii) {
+        QByteArray text;
+        text.reserve(kWavePoints * 13);
+        for (int i = 1; i <= kWavePoints; ++i) {
+            if (i > 1) text += ',';
+            text += formatNR3(v[std::size_t(i)] / 1000.0);
+        }
+        *answer = text;
+        return ScpiError::None;
+    }
+    QByteArray bytes(kWavePoints * 4, Qt::Uninitialized);
+    for (int i = 0; i < kWavePoints; ++i) {
+        const float f = float(v[std::size_t(i + 1)] / 1000.0);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        qToLittleEndian<std::uint32_t>(bits, bytes.data() + 4 * i);
+    }
+    *answer = formatBlock(bytes);
+    return ScpiError::None;
+}
+
+ScpiError RemoteControl::tracePreamble(const Client& client, QByteArray* answer) const
+{
+    const TraceId t = TraceId(client.waveSource - 1);
+    const RefMath& traces = m_session.panel().refMath();
+    const auto samples = traces.traceSamples(t);
+    if (!samples || !(samples->ptsPerSecond > 0)) return ScpiError::SettingsConflict;
+    // A reference's own point spacing and delay; the values are volts as sent (y increment 1,
+    // origin 0).
+    double secondsPerPoint = 1.0 / samples->ptsPerSecond;
+    double delay = 0;
+    if (t == TraceId::MATH) {
+        const InstrumentState& st = m_session.state();
+        secondsPerPoint = panel::psPerPoint(st.stepPs, st.stepFactor) * 1e-12;
+        delay = double(st.tbOffsetCH1) * 1e-12;
+    } else {
+        delay = traces.reference(t == TraceId::REF2 ? 2 : 1).delaySeconds;
+    }
+    *answer = formatNR1(int(client.format)) + ',' + formatNR1(kWavePoints) + ',' +
+              formatNR3(secondsPerPoint) + ',' + formatNR3(delay) + ",1,0";
+    return ScpiError::None;
+}
+
+KindValues RemoteControl::traceValues(TraceId t) const
+{
+    if (channelNumber(t) != 0) return measuredValues(m_session.state(), t);
+    // The math trace and the references are analysed when asked, at their own point rate.
+    const RefMath& traces = m_session.panel().refMath();
+    const auto samples = traces.traceSamples(t);
+    const TraceMeasurement m = traces.traceMeasurements(t);
+    if (!samples || !m.valid) {
+        KindValues none;
+        none.fill(std::numeric_limits<double>::quiet_NaN());
+        return none;
+    }
+    return measuredValues(m.rec, m.text, samples->ptsPerSecond);
 }
 
 } // namespace kamre::remote

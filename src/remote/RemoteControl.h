@@ -3,10 +3,12 @@
 // and queries answer from the settings, the status and the last complete data.
 #pragma once
 
+#include "analysis/MeasuredValues.h"
 #include "remote/ScpiParser.h"
 #include "remote/ScpiStatus.h"
 #include "remote/ScreenPicture.h"
 #include "state/Sizes.h"
+#include "state/TraceId.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -54,7 +56,7 @@ public:
 private:
     struct Client {
         ClientStatus status;
-        int waveSource = 1;
+        int waveSource = 1; // the trace index + 1: 1 CH1, 2 CH2, 3 MATH, 4 REF1, 5 REF2
         WaveFormat format = WaveFormat::Ascii;
         // An *OPC? waits for a SINGLE, or a measurement query for news (see paced): the
         // commands of its line after it (for a measurement, from it on), and the lines that came
@@ -92,6 +94,12 @@ private:
     ScpiError measure(int handler, const Command& c, QByteArray* answer);
     ScpiError waveformData(const Client& client, QByteArray* answer) const;
     void capture(int channel);
+    // The math trace's and the references' commands, data, preamble and measurements.
+    ScpiError traceCommand(const Command& c, QByteArray* answer);
+    ScpiError traceData(const Client& client, QByteArray* answer) const;
+    ScpiError tracePreamble(const Client& client, QByteArray* answer) const;
+    // The measured values of any trace, as the statistics count them (NaN: not measurable).
+    KindValues traceValues(TraceId t) const;
 
     Session& m_session;
     QString m_version;

@@ -31,10 +31,39 @@ SettingsModel::SettingsModel(DisplaySettings& settings, std::function<void()> ap
     : m_settings(settings), m_applied(std::move(applied))
 {}
 
+void SettingsModel::setTraceColors(std::vector<std::uint32_t> defaults,
+                                   std::function<std::vector<std::uint32_t>()> read,
+                                   std::function<void(const std::vector<std::uint32_t>&)> apply)
+{
+    m_traceDefaults = std::move(defaults);
+    m_traceRead = std::move(read);
+    m_traceApply = std::move(apply);
+    m_traceSaved = m_traceDefaults;
+    m_traceEdit = m_traceDefaults;
+}
+
+std::uint32_t SettingsModel::editColor(int index) const
+{
+    if (index < 0 || index >= entryCount()) return 0;
+    const auto i = std::size_t(index);
+    return i < m_editColors.size() ? m_editColors[i] : m_traceEdit[i - m_editColors.size()];
+}
+
+std::uint32_t& SettingsModel::entry(int index)
+{
+    const auto i = std::size_t(index);
+    return i < m_editColors.size() ? m_editColors[i] : m_traceEdit[i - m_editColors.size()];
+}
+
 void SettingsModel::load()
 {
     m_savedColors = colorSetOf(m_settings);
     m_editColors = m_savedColors;
+    if (m_traceRead) {
+        m_traceSaved = m_traceRead();
+        m_traceSaved.resize(m_traceDefaults.size());
+    }
+    m_traceEdit = m_traceSaved;
     m_autoUpdate = false;
     selectEntry(0);
     m_snapshotPath = m_settings.snapshotpath;
@@ -46,15 +75,16 @@ void SettingsModel::load()
 void SettingsModel::setColDefault()
 {
     m_editColors = kDefaultColors;
-    apply(m_editColors);
+    m_traceEdit = m_traceDefaults;
+    apply(true);
 }
 
 // While the three sliders are set one after the other, the selected entry takes the mixed
 // colour after each; once all three are set it has its own colour again.
 void SettingsModel::selectEntry(int index)
 {
-    if (index < 0 || index >= int(m_editColors.size())) return;
-    m_currentColor = m_editColors[std::size_t(index)];
+    if (index < 0 || index >= entryCount()) return;
+    m_currentColor = entry(index);
     const std::uint32_t color = m_currentColor;
     m_selColor = static_cast<std::int16_t>(index);
     for (int k = 0; k < 3; ++k) {
@@ -72,8 +102,8 @@ void SettingsModel::setSlider(int k, int value)
     slider = value;
     m_boxes[std::size_t(k)] = QString::number(value);
     m_currentColor = sliderColor();
-    m_editColors[std::size_t(m_selColor)] = m_currentColor;
-    if (m_autoUpdate) apply(m_editColors);
+    entry(m_selColor) = m_currentColor;
+    if (m_autoUpdate) apply(true);
 }
 
 void SettingsModel::editBox(int k, const QString& text)
@@ -90,12 +120,13 @@ void SettingsModel::editBox(int k, const QString& text)
 void SettingsModel::setAutoUpdate(bool ticked)
 {
     m_autoUpdate = ticked;
-    apply(ticked ? m_editColors : m_savedColors);
+    apply(ticked);
 }
 
 void SettingsModel::setAllDefault()
 {
     m_editColors = kDefaultColors;
+    m_traceEdit = m_traceDefaults;
     selectEntry(m_selColor);
 }
 
@@ -118,18 +149,19 @@ bool SettingsModel::accept()
     m_settings.persisttime = static_cast<std::int16_t>(m_persist);
     m_settings.snapshotdialog = m_saveDialog ? 1 : 0;
     m_settings.snapshotinvert = m_invert ? 1 : 0;
-    apply(m_editColors);
+    apply(true);
     return true;
 }
 
 void SettingsModel::reject()
 {
-    apply(m_savedColors);
+    apply(false);
 }
 
-void SettingsModel::apply(const ColorSet& colors)
+void SettingsModel::apply(bool edited)
 {
-    applyColorSet(m_settings, colors);
+    if (m_traceApply) m_traceApply(edited ? m_traceEdit : m_traceSaved);
+    applyColorSet(m_settings, edited ? m_editColors : m_savedColors);
     if (m_applied) m_applied();
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kamre {
 
@@ -30,6 +31,18 @@ public:
     // recolours everything and redraws the screen.
     SettingsModel(DisplaySettings& settings, std::function<void()> applied);
 
+    // Colours edited beside the colour set but kept elsewhere (the math trace's and the
+    // references', in the per-user settings file): entries 7, 8, ... of the editor, in the order
+    // of defaults. read gives their values at the opening; apply takes the values that the
+    // colour set's changes apply with it (edited, of the opening, or the defaults).
+    void setTraceColors(std::vector<std::uint32_t> defaults,
+                        std::function<std::vector<std::uint32_t>()> read,
+                        std::function<void(const std::vector<std::uint32_t>&)> apply);
+    // The colour set's entries and the trace colours' together.
+    int entryCount() const { return int(m_editColors.size() + m_traceEdit.size()); }
+    // Entry index's edited colour (0 for an index outside).
+    std::uint32_t editColor(int index) const;
+
     // Opening: the colours as they are now become both the saved and the edited set, the
     // first entry is selected, and the snapshot and persistence settings are shown (the
     // persistence time limited to the slider's range). Autoupdate starts unticked.
@@ -38,8 +51,8 @@ public:
     // The defaults become the edited colours and are applied; nothing is shown.
     void setColDefault();
 
-    // Selects colour entry index (0..6; other values do nothing): its colour goes to the
-    // current swatch and, component by component, to the sliders and boxes.
+    // Selects colour entry index (0..entryCount() - 1; other values do nothing): its colour goes to
+    // the current swatch and, component by component, to the sliders and boxes.
     void selectEntry(int index);
     // Slider k (0 red, 1 green, 2 blue) takes value (limited to 0..255). When that changes the
     // slider, its box shows the value and the selected entry takes the sliders' colour (applied
@@ -84,7 +97,10 @@ public:
     int persist() const { return m_persist; }
 
 private:
-    void apply(const ColorSet& colors);
+    // The edited colours (else those of the opening) into the settings and to the trace
+    // colours' owner.
+    void apply(bool edited);
+    std::uint32_t& entry(int index);
     std::uint32_t sliderColor() const;
 
     DisplaySettings& m_settings;
@@ -100,6 +116,9 @@ private:
     bool m_invert = false;
     bool m_saveDialog = false;
     int m_persist = kPersistMin;
+    std::vector<std::uint32_t> m_traceDefaults, m_traceSaved, m_traceEdit;
+    std::function<std::vector<std::uint32_t>()> m_traceRead;
+    std::function<void(const std::vector<std::uint32_t>&)> m_traceApply;
 };
 
 } // namespace kamre

@@ -94,6 +94,9 @@ frmMain::frmMain(Session& session, QWidget* parent)
     grid->setRowStretch(5, 1);
     buildMeasurePanel();
 
+    // Math and the references under the screen, whose traces they add.
+    screenColumn->addWidget(buildMath());
+
     auto* central = new QWidget(this);
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(4, 4, 4, 4);

@@ -17,6 +17,7 @@
 //   frmMain_log.cpp          File > Log Measurements... and Stop Logging
 //   frmMain_snapshot.cpp     the Snapshot button: the screen saved as a bitmap or PNG file
 //   frmMain_help.cpp         Help (the user guide) and About
+//   frmMain_refmath.cpp      Math and the references REF1, REF2
 #pragma once
 
 #include "acquisition/Acquisition.h"
@@ -317,6 +318,23 @@ public:
     void calccursors();
     QString deltacursorhor(double points);
 
+    // ---- math trace and references (frmMain_refmath.cpp) ----
+    void chkMath_Click();
+    void cmbMathOp_Click();
+    void cmbMathScale_Click();
+    void sldMathPos_Change();
+    // Index 0 for REF1, 1 for REF2.
+    void chkRef_Click(int Index);
+    // "Save to REF1": the channel chosen under "From" kept in the reference.
+    void cmdRefSave_Click(int Index);
+    // A reference read from a file the user chooses; a file that is not a waveform is refused
+    // with a message naming its line, and the reference stays as it was.
+    void cmdRefOpen_Click(int Index);
+    // The reference written to a file the user chooses, in the CSV format of the export.
+    void cmdRefFile_Click(int Index);
+    // The traces over the channels as the model has them now, in screen points and colours.
+    std::vector<OverlayTrace> overlayTraces() const;
+
     // ---- settings dialog and snapshots (frmMain_menus.cpp, frmMain_snapshot.cpp) ----
     // Options > Settings: shows the settings dialog without blocking, above this window.
     void mnusettings_Click();
@@ -435,6 +453,23 @@ private:
     QAction* mnuAbout = nullptr;
     QAction* mnuSpectrum = nullptr; // View > "Spectrum"
 
+    // Math and references.
+    QCheckBox* chkMath = nullptr;
+    QComboBox* cmbMathOp = nullptr;
+    QComboBox* cmbMathScale = nullptr;
+    QSlider* sldMathPos = nullptr;
+    QComboBox* cmbRefSource = nullptr;
+    std::array<QCheckBox*, 2> chkRef{};
+    std::array<QPushButton*, 2> cmdRefSave{};
+    std::array<QPushButton*, 2> cmdRefOpen{};
+    std::array<QPushButton*, 2> cmdRefFile{};
+    QLabel* lblMathCaption = nullptr;
+    std::array<QLabel*, 2> lblRefCaption{};
+    // The results panel's third column: the measurements of MATH or a reference.
+    QWidget* picMeasureTrace = nullptr;
+    QLabel* lblMeasTraceName = nullptr;
+    std::array<QLabel*, 3> txtMeasTrace{};
+
     // ---- window variables ----
     QImage Picture2; // the snapshot canvas, a copy of the screen picture
     bool trigDragging = false;
@@ -485,6 +520,12 @@ private:
     QGroupBox* buildAdjust();
     QGroupBox* buildCursor();
     QGroupBox* buildMeasurement();
+    QGroupBox* buildMath();
+    // The math and reference controls and captions follow the model.
+    void showMathAndReferences();
+    void colourMathAndReferences();
+    // The third column of the results panel follows the panel's rows (after showmeasurement).
+    void showTraceMeasurements();
     void buildMeasurePanel();
     QPushButton* buildSnapshotButton();
     // The window's part of the start-up, following the model's.

@@ -22,8 +22,9 @@ QGroupBox* frmMain::buildCursor()
 {
     auto* cursor = named(new QGroupBox(QStringLiteral("Cursor")), QStringLiteral("fraCursor"));
     auto* g = new QVBoxLayout(cursor);
-    combocursorselect = combo(QStringLiteral("combocursorselect"), {"CH1", "CH2"},
-                              tr("Channel the voltage cursors measure"), tr("Cursor channel"));
+    // A reference is measured at the scale it is drawn at: its channel's.
+    combocursorselect = combo(QStringLiteral("combocursorselect"), {"CH1", "CH2", "REF1", "REF2"},
+                              tr("Trace the voltage cursors measure"), tr("Cursor channel"));
     TabStrip3 = named(new QTabBar, QStringLiteral("TabStrip3"), tr("Which cursors are shown"),
                       tr("Cursor type"));
     TabStrip3->setExpanding(false);
@@ -44,6 +45,10 @@ QGroupBox* frmMain::buildCursor()
     connect(combocursorselect, &QComboBox::currentIndexChanged, this,
             [this] { combocursorselect_Click(); });
     connect(TabStrip3, &QTabBar::currentChanged, this, [this] { TabStrip3_Click(); });
+    // A reference saved anew may come from the other channel.
+    connect(&m_panel.refMath(), &RefMath::referenceChanged, this, [this] {
+        if (combocursorselect->currentIndex() >= 2) combocursorselect_Click();
+    });
     return cursor;
 }
 
@@ -79,7 +84,9 @@ void frmMain::applyCursorSetting(setup::SetupKey key)
 
 void frmMain::storeCursorSettings(PanelSettings& s) const
 {
-    s.cursorChannelIndex = combocursorselect->currentIndex();
+    // The set-up file knows the channels: a reference is kept as the channel it was taken from.
+    s.cursorChannelIndex = combocursorselect->currentIndex() < 2 ? combocursorselect->currentIndex()
+                                                                 : st.cursorChannel - 1;
     s.cursorTab = cursorTabNumber();
 }
 
@@ -87,6 +94,9 @@ void frmMain::combocursorselect_Click()
 {
     if (const auto ch = panel::cursorChannelFromText(combocursorselect->currentText()))
         st.cursorChannel = *ch;
+    else if (const auto ref = traceFromName(combocursorselect->currentText()))
+        st.cursorChannel =
+            std::int16_t(m_panel.refMath().reference(*ref == TraceId::REF2 ? 2 : 1).channel);
     sliderupdate(); // ends with calccursors, a redraw and the measurement panel
 }
 

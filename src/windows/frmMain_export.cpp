@@ -28,6 +28,15 @@ void frmMain::ExportData_Click()
         e.delayPs = delayEntry(c);
         e.mv = &f.mv;
     }
+    // The math trace as a fourth column while it is shown and can be made.
+    const RefMath& traces = m_panel.refMath();
+    const std::optional<MvArray> math =
+        traces.math().shown ? traces.mathValues() : std::optional<MvArray>();
+    if (math) {
+        const MathSettings& m = traces.math();
+        data.math = MathExport{mathOpLabel(m.op), mathScaleText(m.scaleIndex, m.op),
+                               m.op == MathOp::Multiply, &*math};
+    }
     if (measurementsShown())
         for (const PanelRow& r : panelModel.row)
             if (r.visible)

@@ -149,6 +149,7 @@ void frmMain::showmeasurement()
     if (!panelModel.visible) {
         // Display box cleared: the panel goes away and its rows keep what they showed.
         picMeasure->hide();
+        showTraceMeasurements();
         return;
     }
 
@@ -167,6 +168,7 @@ void frmMain::showmeasurement()
     picMeasure->show();
     // The frames follow the rows in use.
     picMeasure->update();
+    showTraceMeasurements();
 }
 
 void frmMain::measurementInputs(ScreenInputs& in) const

@@ -302,6 +302,7 @@ ScreenInputs frmMain::screenInputs() const
 
 void frmMain::draw(std::uint8_t mask)
 {
+    m_screen.setOverlayTraces(overlayTraces());
     const DrawResult r = m_screen.draw(st, screenInputs(), mask);
     if (!r.drawn) return;
     if (r.markerLabels) {
@@ -325,6 +326,7 @@ void frmMain::colorupdate()
     colourTrigger();
     colourAcquisition();
     colourCursors();
+    colourMathAndReferences();
     setColors(avglabel, st.colorcursor, std::nullopt);
     setColors(lblAvgCount, st.colorcursor, std::nullopt);
     repaintMeasurePanel();

@@ -67,6 +67,9 @@ QFrame* swatch(const QString& name, const QString& spoken, int width, int height
     return f;
 }
 
+// The traces whose colours the dialog edits after the colour set's seven.
+constexpr std::array<TraceId, 3> kTraceColorTraces{TraceId::MATH, TraceId::REF1, TraceId::REF2};
+
 void showColor(QFrame* f, std::uint32_t color)
 {
     QPalette pal = f->palette();
@@ -80,6 +83,20 @@ frmSettings::frmSettings(Session& session, QWidget* parent)
     : QDialog(parent), m_session(session),
       m_model(session.state(), [this] { m_session.panel().coloursEdited(); })
 {
+    RefMath& traces = session.panel().refMath();
+    std::vector<std::uint32_t> defaults;
+    for (TraceId t : kTraceColorTraces) defaults.push_back(RefMath::defaultColor(t));
+    m_model.setTraceColors(
+        defaults,
+        [&traces] {
+            std::vector<std::uint32_t> v;
+            for (TraceId t : kTraceColorTraces) v.push_back(traces.color(t));
+            return v;
+        },
+        [&traces](const std::vector<std::uint32_t>& v) {
+            for (std::size_t j = 0; j < v.size() && j < kTraceColorTraces.size(); ++j)
+                traces.setColor(kTraceColorTraces[j], v[j]);
+        });
     setObjectName(QStringLiteral("frmSettings"));
     setWindowTitle(QStringLiteral("Orlix - KAMRE  Settings"));
     setModal(false);
@@ -187,6 +204,22 @@ QWidget* frmSettings::buildColorsPage()
         });
     }
 
+    for (int j = 0; j < 3; ++j) {
+        const int i = 7 + j;
+        const QString caption =
+            traceName(kTraceColorTraces[std::size_t(j)]) + QStringLiteral(" trace");
+        auto*& opt = optTraceColor[std::size_t(j)];
+        opt = named(new QRadioButton(caption), indexed("optColor", i),
+                    tr("Edit the colour of %1").arg(caption));
+        shpTraceColor[std::size_t(j)] =
+            swatch(indexed("shpColor", i), tr("%1 colour").arg(caption), 32, 16);
+        g->addWidget(opt, i, 0);
+        g->addWidget(shpTraceColor[std::size_t(j)], i, 1);
+        connect(opt, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on) optColor_Click(i);
+        });
+    }
+
     std::array<QFrame**, 3> fixed = {&shpRed, &shpGreen, &shpBlue};
     constexpr std::array<std::uint32_t, 3> fixedColors = {0x0000FFu, 0x00FF00u, 0xFF0000u};
     for (int k = 0; k < 3; ++k) {
@@ -242,8 +275,12 @@ void frmSettings::showModel()
 {
     for (std::size_t i = 0; i < shpColor.size(); ++i)
         showColor(shpColor[i], m_model.editColors()[i]);
+    for (std::size_t j = 0; j < shpTraceColor.size(); ++j)
+        showColor(shpTraceColor[j], m_model.editColor(int(7 + j)));
     {
-        QRadioButton* selected = optColor[std::size_t(m_model.selColor())];
+        const auto sel = std::size_t(m_model.selColor());
+        QRadioButton* selected =
+            sel < optColor.size() ? optColor[sel] : optTraceColor[sel - optColor.size()];
         const QSignalBlocker quiet(selected);
         selected->setChecked(true);
     }

@@ -62,6 +62,9 @@ public:
     QSlider* persist = nullptr;
     std::array<QRadioButton*, 7> optColor{};
     std::array<QFrame*, 7> shpColor{};
+    // The traces' colours kept in the per-user settings: MATH, REF1, REF2 (entries 7..9).
+    std::array<QRadioButton*, 3> optTraceColor{};
+    std::array<QFrame*, 3> shpTraceColor{};
     std::array<QSlider*, 3> slRGB{};
     std::array<QLineEdit*, 3> txtRGB{};
     QFrame* shpRed = nullptr;

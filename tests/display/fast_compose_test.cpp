@@ -3,6 +3,7 @@
 // same compDC, the same trace surfaces and give the same picture after every single draw.
 #include "ScreenFixture.h"
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -191,6 +192,41 @@ protected:
     std::array<int, 2> walk{};
     int draws = 0;
 };
+
+// Traces over the channels (a reference that stays, a math trace that follows every new point)
+// leave the fast composition's pictures those of the plain one, drawn with them, and so does
+// taking them away.
+TEST_F(FastCompose, OverlayTracesDrawnOverWhatChanged)
+{
+    for (unsigned seed = 4; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        start(seed);
+        OverlayTrace ref;
+        ref.rgb = qRgb(255, 160, 64);
+        for (int x = 1; x <= 640; ++x)
+            ref.points.push_back({x, 256 + int(std::lround(200 * std::sin(x * 0.03)))});
+        const auto overlays = [&](std::vector<OverlayTrace> t) {
+            for (Screen* sc : {&fast, &plain}) sc->setOverlayTraces(t);
+        };
+        overlays({ref});
+        sweep(1, 0);
+        if (HasFatalFailure()) return;
+        for (int i = 1; i <= 640; ++i) {
+            acquire(i);
+            in.currentPoint = static_cast<std::int16_t>(i);
+            OverlayTrace math;
+            math.rgb = qRgb(255, 64, 255);
+            for (int x = 1; x <= 639; ++x)
+                math.points.push_back({x, 512 - (st->samplesCH1[std::size_t(x)] >> 3)});
+            overlays({ref, math});
+            drawAndCompare("math");
+            if (HasFatalFailure()) return;
+        }
+        overlays({});
+        sweep(1, 320);
+        if (HasFatalFailure()) return;
+    }
+}
 
 TEST_F(FastCompose, WholeSweepsWithSettingsChangedMidSweep)
 {

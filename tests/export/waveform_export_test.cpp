@@ -58,8 +58,8 @@ protected:
         data.when = QDateTime(QDate(2026, 12, 18), QTime(9, 5, 7));
         data.timeBase = "20ns/div";
         data.ptsPerSecond = 64 / 20e-9;
-        data.channel[0] = {true, "0.2V", 1.0, "0", &mv1};
-        data.channel[1] = {true, "50mV", 2.0, "1562.5", &mv2};
+        data.channel[0] = {true, "0.2V", 1.0, "0", &mv1, std::nullopt};
+        data.channel[1] = {true, "50mV", 2.0, "1562.5", &mv2, std::nullopt};
         data.results = {{"f", "10.01MHz", "1.000MHz"}, {"Vpp", "1,002V", "---"}};
     }
     MvArray mv1{}, mv2{};

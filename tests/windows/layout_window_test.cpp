@@ -72,7 +72,7 @@ TEST_F(Layout, EveryGroupIsDrawnWholeWithItsBorder)
     const auto check = [&](const char* when) {
         settle();
         const QList<QGroupBox*> groups = w->findChildren<QGroupBox*>();
-        ASSERT_EQ(groups.size(), 8) << when;
+        ASSERT_EQ(groups.size(), 9) << when; // with Math
         for (const QGroupBox* g : groups) {
             const QRect r = inCentral(g);
             const std::string name = g->objectName().toStdString();

@@ -162,7 +162,7 @@ TEST_F(SettingsWindow, ControlsCarryTheirNamesBuddiesAndHumanNames)
     for (QAbstractButton* b : d->findChildren<QPushButton*>()) buttons.push_back(b);
     for (QAbstractButton* b : d->findChildren<QCheckBox*>()) buttons.push_back(b);
     for (QAbstractButton* b : d->findChildren<QRadioButton*>()) buttons.push_back(b);
-    EXPECT_EQ(buttons.size(), 4u + 3u + 7u);
+    EXPECT_EQ(buttons.size(), 4u + 3u + 7u + 3u); // and the MATH, REF1, REF2 colours
     for (QAbstractButton* b : buttons)
         EXPECT_FALSE(b->toolTip().isEmpty()) << b->objectName().toStdString();
 }
