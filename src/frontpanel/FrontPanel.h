@@ -129,9 +129,6 @@ public:
     int averageCurrent() const { return m_acq.averageCurrent(); }
     // The count reached as the screen shows it below the graticule: "Avg 12/64".
     QString averageCaption() const;
-    // Channel ch's millivolts by point (1..640) as shown and measured: the average while
-    // averaging is on, the last sweep otherwise.
-    const MvArray& channelMillivolts(int ch) const;
     // The averaging settings from the per-user settings file (after it is opened).
     void loadAverageSettings();
     // The calibration words in the instrument were written: the sweeps so far are void.

@@ -58,9 +58,4 @@ QString FrontPanel::averageCaption() const
     return QStringLiteral("Avg %1/%2").arg(averageCurrent()).arg(m_averageCount);
 }
 
-const MvArray& FrontPanel::channelMillivolts(int ch) const
-{
-    return ch == 1 ? st.mvCH1 : st.mvCH2;
-}
-
 } // namespace kamre

@@ -6,6 +6,7 @@
 #include "TestHost.h"
 #include "acquisition/Acquisition.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/RefMath.h"
 #include "sim/SimInstrument.h"
 #include "state/InstrumentState.h"
 #include "util/Rounding.h"
@@ -120,7 +121,11 @@ TEST_F(AverageEngine, NoiseFallsOnEveryTimeBaseInBothModes)
             ASSERT_TRUE(std::isfinite(st->mvCH2[i])) << i;
             ASSERT_TRUE(std::isfinite(st->average.codeCH2[i])) << i;
         }
-        EXPECT_EQ(&panel->channelMillivolts(1), &st->mvCH1);
+        // A reference saved now holds the average, as the screen shows it.
+        ASSERT_TRUE(panel->refMath().saveReference(1, 1));
+        const std::optional<TraceSamples> ref = panel->refMath().traceSamples(TraceId::REF1);
+        ASSERT_TRUE(ref.has_value());
+        for (std::size_t i = 1; i <= 640; ++i) ASSERT_EQ(ref->values[i], st->mvCH1[i]) << i;
     }
 }
 
