@@ -4,6 +4,7 @@
 
 #include "acquisition/Acquisition.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/RefMath.h"
 #include "state/InstrumentState.h"
 
 #include <algorithm>
@@ -23,7 +24,12 @@ SpectrumModel::SpectrumModel(InstrumentState& state, Acquisition& acquisition, F
     connect(&acquisition, &Acquisition::dataComplete, this, [this](int channel) {
         keep(channel);
         emit sweepComplete(channelTrace(channel));
+        emit sweepComplete(TraceId::MATH); // made of the channels' sweeps
     });
+    connect(&panel.refMath(), &RefMath::mathChanged, this,
+            [this] { emit sweepComplete(TraceId::MATH); });
+    connect(&panel.refMath(), &RefMath::referenceChanged, this,
+            [this](int n) { emit sweepComplete(n == 1 ? TraceId::REF1 : TraceId::REF2); });
 }
 
 SpectrumModel::~SpectrumModel() = default;
@@ -43,7 +49,16 @@ TraceSweep SpectrumModel::traceSweep(TraceId t) const
     TraceSweep out;
     const int ch = channelNumber(t);
     if (ch == 0) {
-        out.reason = QStringLiteral("No data for %1").arg(traceName(t));
+        // The math trace of the channels' last sweeps, or a reference at its own spacing.
+        const RefMath& traces = m_panel.refMath();
+        const std::optional<TraceSamples> s = traces.traceSamples(t);
+        if (!s || !(s->ptsPerSecond > 0)) {
+            const QString why = t == TraceId::MATH ? traces.mathUnavailable() : QString();
+            out.reason = why.isEmpty() ? QStringLiteral("No data for %1").arg(traceName(t)) : why;
+            return out;
+        }
+        out.mv.assign(s->values.begin() + 1, s->values.begin() + 1 + Spectrum::kPoints);
+        out.secondsPerPoint = 1.0 / s->ptsPerSecond;
         return out;
     }
     const Kept& k = m_kept[std::size_t(ch - 1)];

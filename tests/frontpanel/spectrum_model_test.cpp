@@ -3,6 +3,7 @@
 #include "SimSession.h"
 #include "TestHost.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/RefMath.h"
 #include "frontpanel/SpectrumModel.h"
 #include "state/InstrumentState.h"
 
@@ -94,7 +95,7 @@ TEST_F(SpectrumModelTest, SaysWhyASourceHasNoData)
     } cases[] = {
         {TraceId::CH1, "No complete sweep of CH1 yet"},
         {TraceId::CH2, "CH2 is switched off"},
-        {TraceId::MATH, "No data for MATH"},
+        {TraceId::MATH, "MATH: CH2 is off"}, // CH1+CH2 needs both
         {TraceId::REF1, "No data for REF1"},
         {TraceId::REF2, "No data for REF2"},
     };
@@ -113,6 +114,40 @@ TEST_F(SpectrumModelTest, SaysWhyASourceHasNoData)
     QString reason;
     EXPECT_EQ(model->spectrum(TraceId::CH1, &reason), nullptr);
     EXPECT_EQ(reason.toStdString(), "CH1 is switched off");
+}
+
+// The math trace and the references are sources like the channels: -CH1 has CH1's magnitudes,
+// a reference keeps its sweep's spectrum at its own spacing after the time base changed.
+TEST_F(SpectrumModelTest, TheMathTraceAndAReferenceAreSourcesToo)
+{
+    startUp();
+    int refs = 0;
+    QObject::connect(model, &SpectrumModel::sweepComplete, [&refs](TraceId t) {
+        if (t == TraceId::REF1) ++refs;
+    });
+    panel().setTimeBase(QStringLiteral("100ns/div"));
+    panel().run();
+    ASSERT_TRUE(sweepsOf(TraceId::CH1, 2));
+    panel().stop();
+    run->ticks(2);
+    panel().refMath().setMathOperation(MathOp::Neg1);
+    const Spectrum* ch1 = model->spectrum(TraceId::CH1);
+    ASSERT_NE(ch1, nullptr);
+    const std::vector<double> ch1Levels = ch1->levelsDbv();
+    QString reason;
+    const Spectrum* math = model->spectrum(TraceId::MATH, &reason);
+    ASSERT_NE(math, nullptr) << reason.toStdString();
+    ASSERT_EQ(math->levelsDbv().size(), ch1Levels.size());
+    for (std::size_t k = 0; k < ch1Levels.size(); ++k)
+        EXPECT_NEAR(math->levelsDbv()[k], ch1Levels[k], 1e-9) << "bin " << k;
+
+    ASSERT_TRUE(panel().refMath().saveReference(1, 1));
+    EXPECT_EQ(refs, 1);
+    panel().setTimeBase(QStringLiteral("50ns/div"));
+    const Spectrum* ref = model->spectrum(TraceId::REF1, &reason);
+    ASSERT_NE(ref, nullptr) << reason.toStdString();
+    EXPECT_NEAR(ref->binHz(), 1e6, 1e-3); // the reference's own 100ns/div spacing
+    EXPECT_NEAR(ref->peak().frequencyHz, 10e6, ref->binHz());
 }
 
 TEST_F(SpectrumModelTest, TheWindowFunctionIsKeptInThePerUserSettings)

@@ -106,8 +106,8 @@ TEST_F(RemoteSpectrum, Sources)
     } cases[] = {
         {":SPEC:PEAK? CHAN2", "0,\"No error\""},
         {":SPEC:PEAK? chan", "0,\"No error\""}, // CHANnel1
-        // Accepted, without data here.
-        {":SPEC:PEAK? MATH", "-221,\"Settings conflict\""},
+        {":SPEC:PEAK? MATH", "0,\"No error\""}, // CH1+CH2 of the last sweeps
+        // Accepted, without data here: no reference saved.
         {":SPEC:DATA? REF1", "-221,\"Settings conflict\""},
         {":SPEC:PEAK? REFerence2", "-221,\"Settings conflict\""},
         {":SPEC:PEAK? CHAN3", "-224,\"Illegal parameter value\""},

@@ -128,8 +128,7 @@ TEST_F(SpectrumWindow_, SourcesWithoutDataSayWhyAndTheChoicesAreKept)
     const struct {
         const char* source;
         const char* reason; // empty: data
-    } cases[] = {
-        {"MATH", "No data for MATH"}, {"REF2", "No data for REF2"}, {"CH2", ""}, {"CH1", ""}};
+    } cases[] = {{"REF2", "No data for REF2"}, {"MATH", ""}, {"CH2", ""}, {"CH1", ""}};
     for (const auto& c : cases) {
         v->cmbSource->setCurrentText(QString::fromLatin1(c.source));
         v->cmbSource_Click();
