@@ -27,6 +27,11 @@ void MeasurementStatistics::resetKind(MeasureKind kind)
     for (auto& row : m_stats) row[std::size_t(kind)].reset();
 }
 
+void MeasurementStatistics::resetTrace(TraceId trace)
+{
+    for (RunningStats& s : m_stats[std::size_t(traceIndex(trace))]) s.reset();
+}
+
 bool MeasurementStatistics::setSlots(const SlotKinds& kinds)
 {
     bool reset = false;

@@ -28,6 +28,8 @@ public:
     void reset();
     // One kind starts again, for every trace.
     void resetKind(MeasureKind kind);
+    // Every kind of one trace starts again.
+    void resetTrace(TraceId trace);
 
     // The slots' kinds as they stand now. A slot that shows another kind than at the previous
     // call (or than none before the first) starts that kind again, for every trace, so that a

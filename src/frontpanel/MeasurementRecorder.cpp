@@ -3,13 +3,14 @@
 
 #include "acquisition/Acquisition.h"
 #include "frontpanel/FrontPanel.h"
+#include "frontpanel/RefMath.h"
 #include "state/InstrumentState.h"
 
 namespace kamre {
 
 MeasurementRecorder::MeasurementRecorder(InstrumentState& state, Acquisition& acquisition,
                                          FrontPanel& panel, QObject* parent)
-    : QObject(parent), st(state), m_acq(acquisition)
+    : QObject(parent), st(state), m_acq(acquisition), m_refMath(panel.refMath())
 {
     m_stats.setSlots(slotKinds());
     connect(&acquisition, &Acquisition::dataComplete, this,
@@ -24,6 +25,22 @@ MeasurementRecorder::MeasurementRecorder(InstrumentState& state, Acquisition& ac
     connect(&panel, &FrontPanel::sweepsInvalidated, this, startAgain);
     connect(&panel, &FrontPanel::averageSettingsChanged, this, startAgain);
     connect(&panel, &FrontPanel::measurementSlotChanged, this, [this] { followSlots(); });
+    // The math trace is counted with the channels' sweeps it is made of, while it is shown; a
+    // new operation starts it again. A reference is one sweep: counted once when it is saved or
+    // read, which starts it again.
+    m_mathOp = m_refMath.math().op;
+    connect(&m_refMath, &RefMath::mathChanged, this, [this] {
+        if (m_refMath.math().op == m_mathOp) return;
+        m_mathOp = m_refMath.math().op;
+        m_stats.resetTrace(TraceId::MATH);
+        emit statisticsChanged();
+    });
+    connect(&m_refMath, &RefMath::referenceChanged, this, [this](int n) {
+        const TraceId t = n == 1 ? TraceId::REF1 : TraceId::REF2;
+        m_stats.resetTrace(t);
+        if (m_refMath.reference(n).saved) m_stats.add(t, m_refMath.traceValues(t));
+        emit statisticsChanged();
+    });
 }
 
 SlotKinds MeasurementRecorder::slotKinds() const
@@ -66,8 +83,13 @@ void MeasurementRecorder::analysed()
     if (fresh == 0 || !m_acq.analysing()) return;
     for (TraceId t : {TraceId::CH1, TraceId::CH2})
         if (fresh & (1 << traceIndex(t))) m_stats.add(t, measuredValues(st, t));
+    int counted = fresh;
+    if (m_refMath.math().shown && m_refMath.mathUnavailable().isEmpty()) {
+        m_stats.add(TraceId::MATH, m_refMath.traceValues(TraceId::MATH));
+        counted |= 1 << traceIndex(TraceId::MATH);
+    }
     emit statisticsChanged();
-    emit analysisRecorded(fresh);
+    emit analysisRecorded(counted);
 }
 
 } // namespace kamre

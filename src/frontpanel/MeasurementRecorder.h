@@ -4,6 +4,7 @@
 // statistics view follow its signals.
 #pragma once
 
+#include "analysis/MathTrace.h"
 #include "analysis/MeasurementStatistics.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@ namespace kamre {
 
 class Acquisition;
 class FrontPanel;
+class RefMath;
 struct InstrumentState;
 
 class MeasurementRecorder : public QObject {
@@ -43,7 +45,9 @@ private:
 
     InstrumentState& st;
     Acquisition& m_acq;
+    RefMath& m_refMath;
     MeasurementStatistics m_stats;
+    MathOp m_mathOp = MathOp::Subtract;
     // Channels (bit traceIndex) with a whole new sweep or block since the last analysis.
     int m_fresh = 0;
 };

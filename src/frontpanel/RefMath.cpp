@@ -7,6 +7,7 @@
 #include "state/InstrumentState.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace kamre {
 
@@ -233,6 +234,19 @@ TraceMeasurement RefMath::traceMeasurements(TraceId t) const
     const auto s = traceSamples(t);
     if (!s) return {};
     return measureTrace(s->values, s->ptsPerSecond, s->pxPerValue);
+}
+
+KindValues RefMath::traceValues(TraceId t) const
+{
+    if (channelNumber(t) != 0) return measuredValues(st, t);
+    const auto samples = traceSamples(t);
+    const TraceMeasurement m = traceMeasurements(t);
+    if (!samples || !m.valid) {
+        KindValues none;
+        none.fill(std::numeric_limits<double>::quiet_NaN());
+        return none;
+    }
+    return measuredValues(m.rec, m.text, samples->ptsPerSecond);
 }
 
 std::optional<TraceId> RefMath::shownExtraTrace() const

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "analysis/MathTrace.h"
+#include "analysis/MeasuredValues.h"
 #include "analysis/Reference.h"
 #include "analysis/TraceMeasure.h"
 #include "state/TraceId.h"
@@ -74,6 +75,9 @@ public:
     // the last analysis of its sweep (the state's measurement records), for the math trace or
     // a reference an analysis of its values now. Whatever keeps statistics per trace reads it.
     TraceMeasurement traceMeasurements(TraceId t) const;
+    // Those results as numbers in base units, NaN where not measurable: what the statistics
+    // count, the log writes and the remote control answers, for every trace alike.
+    KindValues traceValues(TraceId t) const;
 
     // The trace the results panel's third column measures while one is shown: MATH, else
     // REF1, else REF2; nothing while none is.

@@ -705,10 +705,10 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
         // the last reset.
         const Converted<int> kind = statisticsKind(c.params[0]);
         if (!kind.ok()) return kind.error;
-        const Converted<int> source = channelParam(c.params[1]);
+        const Converted<TraceId> source = traceParam(c.params[1]);
         if (!source.ok()) return source.error;
-        const RunningStats& r = m_session.recorder().statistics().at(
-            channelTrace(source.value), ::kamre::MeasureKind(kind.value));
+        const RunningStats& r =
+            m_session.recorder().statistics().at(source.value, ::kamre::MeasureKind(kind.value));
         *answer = formatNR3(r.count() ? r.current() : std::nan("")) + ',' + formatNR3(r.mean()) +
                   ',' + formatNR3(r.min()) + ',' + formatNR3(r.max()) + ',' +
                   formatNR3(r.deviation()) + ',' + formatNR1(std::int64_t(r.count()));
@@ -747,7 +747,7 @@ ScpiError RemoteControl::measure(int handler, const Command& c, QByteArray* answ
     if (!trace.ok()) return trace.error;
     // The values the statistics count and the log writes: NaN (9.91E+37) where the panel shows
     // nothing, "---" or "-inf-".
-    const KindValues values = traceValues(trace.value);
+    const KindValues values = m_session.panel().refMath().traceValues(trace.value);
     *answer = formatNR3(values[std::size_t(handler - MeasureFirst)]);
     return ScpiError::None;
 }
@@ -903,21 +903,6 @@ ScpiError RemoteControl::tracePreamble(const Client& client, QByteArray* answer)
     *answer = formatNR1(int(client.format)) + ',' + formatNR1(kWavePoints) + ',' +
               formatNR3(secondsPerPoint) + ',' + formatNR3(delay) + ",1,0";
     return ScpiError::None;
-}
-
-KindValues RemoteControl::traceValues(TraceId t) const
-{
-    if (channelNumber(t) != 0) return measuredValues(m_session.state(), t);
-    // The math trace and the references are analysed when asked, at their own point rate.
-    const RefMath& traces = m_session.panel().refMath();
-    const auto samples = traces.traceSamples(t);
-    const TraceMeasurement m = traces.traceMeasurements(t);
-    if (!samples || !m.valid) {
-        KindValues none;
-        none.fill(std::numeric_limits<double>::quiet_NaN());
-        return none;
-    }
-    return measuredValues(m.rec, m.text, samples->ptsPerSecond);
 }
 
 } // namespace kamre::remote

@@ -98,8 +98,6 @@ private:
     ScpiError traceCommand(const Command& c, QByteArray* answer);
     ScpiError traceData(const Client& client, QByteArray* answer) const;
     ScpiError tracePreamble(const Client& client, QByteArray* answer) const;
-    // The measured values of any trace, as the statistics count them (NaN: not measurable).
-    KindValues traceValues(TraceId t) const;
 
     Session& m_session;
     QString m_version;

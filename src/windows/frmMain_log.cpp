@@ -5,6 +5,7 @@
 
 #include "analysis/MeasuredValues.h"
 #include "export/WaveformExport.h"
+#include "frontpanel/RefMath.h"
 #include "host/Host.h"
 
 #include <QAction>
@@ -58,14 +59,18 @@ void frmMain::mnuStopLogging_Click()
 void frmMain::logAnalysis()
 {
     if (!m_log.isOpen()) return;
-    const std::vector<TraceId> traces{TraceId::CH1, TraceId::CH2};
+    // The channels, and the math trace or the reference that the results panel's third column
+    // measures while one is shown.
+    std::vector<TraceId> traces{TraceId::CH1, TraceId::CH2};
+    const RefMath& extra = m_panel.refMath();
+    if (const std::optional<TraceId> t = extra.shownExtraTrace()) traces.push_back(*t);
     const std::vector<LogColumn> columns = logColumns(m_session.recorder().slotKinds(), traces);
     std::array<KindValues, kTraceCount> results{};
     std::array<bool, kTraceCount> shown{};
     for (TraceId t : traces) {
         const auto i = std::size_t(traceIndex(t));
-        results[i] = measuredValues(st, t);
-        shown[i] = channelShown(channelNumber(t));
+        results[i] = extra.traceValues(t);
+        shown[i] = channelNumber(t) == 0 || channelShown(channelNumber(t));
     }
     LogSample s;
     s.when = m_host.now();

@@ -2,6 +2,7 @@
 #include "windows/frmStatistics.h"
 
 #include "analysis/StatisticsTable.h"
+#include "frontpanel/RefMath.h"
 #include "frontpanel/Session.h"
 #include "windows/ControlFactory.h"
 
@@ -25,12 +26,6 @@ const QStringList& columnTitles()
                                     QStringLiteral("Min"),         QStringLiteral("Max"),
                                     QStringLiteral("Std dev"),     QStringLiteral("Count")};
     return titles;
-}
-
-const std::vector<TraceId>& shownTraces()
-{
-    static const std::vector<TraceId> traces{TraceId::CH1, TraceId::CH2};
-    return traces;
 }
 
 } // namespace
@@ -89,7 +84,25 @@ frmStatistics::frmStatistics(Session& session, QWidget* parent)
     connect(&session.panel(), &FrontPanel::measurementSlotChanged, this, [this] {
         if (isVisible()) refreshStatistics();
     });
+    // The math trace and the references have rows while they are shown.
+    connect(&session.panel().refMath(), &RefMath::mathChanged, this, [this] {
+        if (isVisible()) refreshStatistics();
+    });
+    connect(&session.panel().refMath(), &RefMath::referenceChanged, this, [this] {
+        if (isVisible()) refreshStatistics();
+    });
     refreshStatistics();
+}
+
+std::vector<TraceId> frmStatistics::shownTraces() const
+{
+    std::vector<TraceId> traces{TraceId::CH1, TraceId::CH2};
+    const RefMath& extra = m_session.panel().refMath();
+    if (extra.math().shown) traces.push_back(TraceId::MATH);
+    for (int n = 1; n <= kReferenceCount; ++n)
+        if (extra.referenceShown(n) && extra.reference(n).saved)
+            traces.push_back(n == 1 ? TraceId::REF1 : TraceId::REF2);
+    return traces;
 }
 
 void frmStatistics::refreshStatistics()
@@ -97,6 +110,7 @@ void frmStatistics::refreshStatistics()
     const MeasurementRecorder& r = m_session.recorder();
     const std::vector<StatisticsRow> rows =
         statisticsRows(r.statistics(), r.slotKinds(), shownTraces());
+    const bool grown = int(rows.size()) != grdStatistics->rowCount();
     grdStatistics->setRowCount(int(rows.size()));
     for (int i = 0; i < int(rows.size()); ++i) {
         const StatisticsRow& row = rows[std::size_t(i)];
@@ -113,6 +127,20 @@ void frmStatistics::refreshStatistics()
             if (item->text() != texts[c]) item->setText(texts[c]);
         }
     }
+    if (grown && m_placed) fitTable();
+}
+
+void frmStatistics::fitTable()
+{
+    // The whole table shows, without scroll bars.
+    grdStatistics->resizeColumnsToContents();
+    grdStatistics->resizeRowsToContents();
+    int width = 2 * grdStatistics->frameWidth(), height = width;
+    for (int c = 0; c < grdStatistics->columnCount(); ++c) width += grdStatistics->columnWidth(c);
+    for (int r = 0; r < grdStatistics->rowCount(); ++r) height += grdStatistics->rowHeight(r);
+    height += grdStatistics->horizontalHeader()->sizeHint().height();
+    grdStatistics->setMinimumSize(width, height);
+    adjustSize();
 }
 
 void frmStatistics::showBeside(const QRect& keepClear)
@@ -120,16 +148,7 @@ void frmStatistics::showBeside(const QRect& keepClear)
     refreshStatistics();
     if (!m_placed && parentWidget()) {
         m_placed = true;
-        // The whole table shows, without scroll bars.
-        grdStatistics->resizeColumnsToContents();
-        grdStatistics->resizeRowsToContents();
-        int width = 2 * grdStatistics->frameWidth(), height = width;
-        for (int c = 0; c < grdStatistics->columnCount(); ++c)
-            width += grdStatistics->columnWidth(c);
-        for (int r = 0; r < grdStatistics->rowCount(); ++r) height += grdStatistics->rowHeight(r);
-        height += grdStatistics->horizontalHeader()->sizeHint().height();
-        grdStatistics->setMinimumSize(width, height);
-        adjustSize();
+        fitTable();
         const QScreen* screen = parentWidget()->screen();
         const QRect frame = frameGeometry();
         const QPoint at = placeBeside(parentWidget()->frameGeometry(), frame.size(),

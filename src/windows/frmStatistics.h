@@ -1,9 +1,12 @@
-// The statistics view: for each slot of the results panel and each channel, the current value,
+// The statistics view: for each slot of the results panel and each trace shown, the current value,
 // mean, minimum, maximum, deviation and count since the last reset, in a small window of its
 // own beside the main window, with the button that resets them.
 #pragma once
 
+#include "state/TraceId.h"
+
 #include <QDialog>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -39,6 +42,11 @@ public:
     QPushButton* cmdResetStatistics = nullptr;
 
 private:
+    // CH1 and CH2, then the math trace and the references that are shown.
+    std::vector<TraceId> shownTraces() const;
+    // Sizes the window so that the whole table shows.
+    void fitTable();
+
     Session& m_session;
     bool m_placed = false;
 };

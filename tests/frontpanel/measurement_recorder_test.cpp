@@ -6,6 +6,7 @@
 #include "acquisition/Acquisition.h"
 #include "frontpanel/FrontPanel.h"
 #include "frontpanel/MeasurementRecorder.h"
+#include "frontpanel/RefMath.h"
 #include "state/InstrumentState.h"
 
 #include <QTemporaryDir>
@@ -154,6 +155,46 @@ TEST_F(Recorder, InvalidatingChangesAndASlotsNewKindStartAgainDisplayChangesDoNo
     run.ticks(10);
     recorder().resetStatistics();
     EXPECT_EQ(stats(TraceId::CH1, MeasureKind::Vpp).count(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// The math trace is counted with the sweeps it is made of while it is shown, and starts again
+// with a new operation; a reference is one sweep, counted once when it is saved.
+TEST_F(Recorder, TheMathTraceAndTheReferencesAreCountedToo)
+{
+    st.settings.displayMeasurements = true;
+    RefMath& extra = panel().refMath();
+    extra.setMathOperation(MathOp::Neg1); // -CH1: CH1's peak to peak, its mean negated
+    run.ticks(20);
+    EXPECT_EQ(stats(TraceId::MATH, MeasureKind::Vpp).count(), 0u); // not shown
+    extra.setMathShown(true);
+    run.ticks(30);
+    const RunningStats& math = stats(TraceId::MATH, MeasureKind::Vpp);
+    const RunningStats& ch1 = stats(TraceId::CH1, MeasureKind::Vpp);
+    ASSERT_GT(math.count(), 2u);
+    EXPECT_NEAR(math.mean(), 1.0, 0.05); // the simulated sine of 1 Vpp
+    EXPECT_NEAR(math.mean(), ch1.mean(), 0.02);
+    EXPECT_NEAR(stats(TraceId::MATH, MeasureKind::VMax).mean(),
+                -stats(TraceId::CH1, MeasureKind::VMin).mean(), 0.02);
+
+    extra.setMathPosition(700); // display only
+    EXPECT_GT(math.count(), 0u);
+    extra.setMathOperation(MathOp::Add);
+    EXPECT_EQ(math.count(), 0u);
+
+    panel().stop();
+    run.ticks(2);
+    ASSERT_TRUE(extra.saveReference(1, 1));
+    const RunningStats& ref = stats(TraceId::REF1, MeasureKind::Vpp);
+    EXPECT_EQ(ref.count(), 1u);
+    EXPECT_NEAR(ref.current(), 1.0, 0.05);
+    run.ticks(10);
+    EXPECT_EQ(ref.count(), 1u);
+    ASSERT_TRUE(extra.saveReference(1, 1));
+    EXPECT_EQ(ref.count(), 1u); // a new reference starts again
 }
 
 } // namespace

@@ -93,6 +93,7 @@ TEST_F(RemoteStatistics, AWrongKindOrChannelIsAnError)
     } cases[] = {
         {":MEAS:STAT? VOLT,CHAN1", "-224,\"Illegal parameter value\""},
         {":MEAS:STAT? VPP,CHAN3", "-224,\"Illegal parameter value\""},
+        {":MEAS:STAT? VPP,REF3", "-224,\"Illegal parameter value\""},
         {":MEAS:STAT? VPP", "-109,\"Missing parameter\""},
         {":MEAS:STAT? VPP,CHAN1,CHAN2", "-108,\"Parameter not allowed\""},
         {":MEAS:STAT:RES 1", "-108,\"Parameter not allowed\""},
@@ -101,6 +102,24 @@ TEST_F(RemoteStatistics, AWrongKindOrChannelIsAnError)
         EXPECT_EQ(ask(c.line), "") << c.line;
         EXPECT_EQ(ask(":SYST:ERR?"), c.error) << c.line;
     }
+}
+
+// The math trace and the references have statistics of their own, as the channels do.
+TEST_F(RemoteStatistics, TheMathTraceAndAReferenceToo)
+{
+    EXPECT_EQ(ask(":MEAS:STAT? VPP,MATH"), "9.91E+37,9.91E+37,9.91E+37,9.91E+37,9.91E+37,0");
+    ask(":TIM:SCAL 100ns;:MATH:OPER NEG1;:MATH:DISP ON");
+    run.ticks(30);
+    const std::vector<std::string> math = fields(ask(":MEAS:STAT? VPP,MATH"));
+    ASSERT_EQ(math.size(), 6u);
+    EXPECT_NEAR(std::stod(math[1]), 1.0, 0.05);
+    EXPECT_GT(std::stoi(math[5]), 1);
+    ask(":STOP;:REF2:SAVE CHAN1");
+    const std::vector<std::string> ref = fields(ask(":MEAS:STAT? VPP,REFerence2"));
+    ASSERT_EQ(ref.size(), 6u);
+    EXPECT_EQ(ref[0], ask(":MEAS:VPP? REF2"));
+    EXPECT_EQ(ref[5], "1");
+    EXPECT_EQ(ask(":SYST:ERR?"), "0,\"No error\"");
 }
 
 } // namespace
