@@ -91,8 +91,12 @@ QGroupBox* frmMain::buildMath()
 
     cmbRefSource = combo(QStringLiteral("cmbRefSource"), {"CH1", "CH2"},
                          tr("The channel a reference is saved from"), tr("Reference source"));
-    g->addWidget(buddy(tr("From"), cmbRefSource), 1, 0);
-    g->addWidget(cmbRefSource, 1, 1, 1, 2);
+    // The references in two rows beside the channel they are saved from, so that the group
+    // takes no more height than it must.
+    auto* refs = new QGridLayout;
+    g->addLayout(refs, 1, 0, 1, 8);
+    refs->addWidget(buddy(tr("From"), cmbRefSource), 0, 0);
+    refs->addWidget(cmbRefSource, 0, 1);
     for (int i = 0; i < 2; ++i) {
         const QString ref = refName(i);
         chkRef[std::size_t(i)] =
@@ -106,11 +110,10 @@ QGroupBox* frmMain::buildMath()
         cmdRefFile[std::size_t(i)] =
             named(new QPushButton(tr("Save As...")), indexed("cmdRefFile", i + 1),
                   tr("Write %1 to a waveform file").arg(ref), tr("Save %1 to a file").arg(ref));
-        const int row = 2 + i;
-        g->addWidget(chkRef[std::size_t(i)], row, 0);
-        g->addWidget(cmdRefSave[std::size_t(i)], row, 1, 1, 2);
-        g->addWidget(cmdRefOpen[std::size_t(i)], row, 3, 1, 2);
-        g->addWidget(cmdRefFile[std::size_t(i)], row, 5, 1, 3);
+        refs->addWidget(chkRef[std::size_t(i)], i, 2);
+        refs->addWidget(cmdRefSave[std::size_t(i)], i, 3);
+        refs->addWidget(cmdRefOpen[std::size_t(i)], i, 4);
+        refs->addWidget(cmdRefFile[std::size_t(i)], i, 5);
     }
 
     // On the screen, at the graticule's top left: the captions of MATH, REF1 and REF2, each

@@ -233,13 +233,16 @@ void frmMain::buildAverage(QGridLayout* grid, int row)
                        tr("Running: the mean of the last sweeps; Exponential: each new sweep "
                           "weighs 1/N, for a signal that moves"),
                        tr("Averaging mode"));
+    // One row: "Average" of N, in its mode.
     auto* countRow = new QHBoxLayout;
     countRow->addWidget(buddy(tr("of"), cmbAvgCount));
     countRow->addWidget(cmbAvgCount, 1);
+    QLabel* modeLabel = buddy(tr("Mode"), cmbAvgMode);
+    modeLabel->hide(); // the list's entries say what they are; the label stays the list's buddy
+    countRow->addWidget(modeLabel);
+    countRow->addWidget(cmbAvgMode, 2);
     grid->addWidget(chkAverage, row, 0);
     grid->addLayout(countRow, row, 1);
-    grid->addWidget(buddy(tr("Mode"), cmbAvgMode), row + 1, 0);
-    grid->addWidget(cmbAvgMode, row + 1, 1);
 
     connect(chkAverage, &QCheckBox::toggled, this, [this](bool on) { m_panel.setAverage(on); });
     connect(cmbAvgCount, &QComboBox::currentIndexChanged, this, [this](int i) {
