@@ -1,6 +1,7 @@
 // The averaging commands on the simulated instrument, without a window: the settings and their
 // queries through the model, the count in the average (0 at once after a start again, running
 // or stopped), and the waveform data of the averaged trace.
+#include "RemoteSession.h"
 #include "SimSession.h"
 #include "TestHost.h"
 #include "frontpanel/Session.h"
@@ -29,28 +30,13 @@ sim::SimConfig noisyInstrument()
     return config;
 }
 
-class RemoteAverage : public ::testing::Test {
+class RemoteAverage : public ::testing::Test, protected test::RemoteSession {
 protected:
-    RemoteAverage()
-    {
-        host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
-        remote = std::make_unique<RemoteControl>(*session, QStringLiteral("1.6"));
-        EXPECT_TRUE(run.startUp());
-    }
-    std::string ask(const char* line)
-    {
-        QByteArray a = remote->handleLine(1, QByteArrayView(line));
-        if (a.endsWith('\n')) a.chop(1);
-        return a.toStdString();
-    }
+    RemoteAverage() : RemoteSession(noisyInstrument()) {}
     int current() { return std::stoi(ask(":ACQuire:AVERage:CURRent?")); }
 
-    QTemporaryDir appData;
-    TestHost host;
-    test::SimSession run{host, noisyInstrument()};
     InstrumentState& st = run.st;
     Session* session = &run.session;
-    std::unique_ptr<RemoteControl> remote;
 };
 
 TEST_F(RemoteAverage, SettingsAndTheirQueries)

@@ -1,6 +1,7 @@
 // The remote control's commands on the simulated instrument, without a window: answers, errors,
 // changes that reach the wire as the model's calls send them, measurements and waveforms from
 // the last complete data.
+#include "RemoteSession.h"
 #include "SimSession.h"
 #include "TestHost.h"
 #include "WireMark.h"
@@ -33,31 +34,14 @@ sim::SimConfig quietInstrument()
     return config;
 }
 
-class RemoteCommands : public ::testing::Test {
+class RemoteCommands : public ::testing::Test, protected test::RemoteSession {
 protected:
-    RemoteCommands()
-    {
-        host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
-        remote = std::make_unique<RemoteControl>(*session, QStringLiteral("1.6"));
-        EXPECT_TRUE(run.startUp());
-        wire.set(*sim);
-    }
-    // One line from client 1; the answer without its last newline.
-    std::string ask(const char* line, int client = 1)
-    {
-        QByteArray a = remote->handleLine(client, QByteArrayView(line));
-        if (a.endsWith('\n')) a.chop(1);
-        return a.toStdString();
-    }
+    RemoteCommands() : RemoteSession(quietInstrument()) { wire.set(*sim); }
     void ticks(int n) { run.ticks(n); }
 
-    QTemporaryDir appData;
-    TestHost host;
-    test::SimSession run{host, quietInstrument()};
     InstrumentState& st = run.st;
     sim::SimInstrument* sim = &run.sim;
     Session* session = &run.session;
-    std::unique_ptr<RemoteControl> remote;
     test::WireMark wire;
 };
 

@@ -1,5 +1,6 @@
 // :DISPlay:DATA? without a window: the screen picture as a PNG or bitmap block whose pixels show
 // the stored sweep where the screen draws it.
+#include "RemoteSession.h"
 #include "SimSession.h"
 #include "TestHost.h"
 #include "display/ColorValue.h"
@@ -20,15 +21,9 @@ using kamre::test::TestHost;
 
 namespace {
 
-class RemotePicture : public ::testing::Test {
+class RemotePicture : public ::testing::Test, protected test::RemoteSession {
 protected:
-    RemotePicture()
-    {
-        host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
-        remote = std::make_unique<RemoteControl>(run.session, QStringLiteral("1.6"));
-        EXPECT_TRUE(run.startUp());
-    }
-    QByteArray ask(const char* line) { return remote->handleLine(1, QByteArrayView(line)); }
+    QByteArray askBytes(const char* line) { return remote->handleLine(1, QByteArrayView(line)); }
 
     // The bytes of the definite-length block that is the whole answer; empty if it is not one.
     static QByteArray blockBytes(const QByteArray& answer)
@@ -51,32 +46,28 @@ protected:
         return n;
     }
 
-    QTemporaryDir appData;
-    TestHost host;
-    test::SimSession run{host, sim::SimConfig{}};
     InstrumentState& st = run.st;
-    std::unique_ptr<RemoteControl> remote;
 };
 
 TEST_F(RemotePicture, APngAndABitmapOfTheSameSweepShowTheTraceWhereTheScreenDrawsIt)
 {
-    ask(":TIM:SCAL 100ns;:CHAN2:DISP OFF");
+    askBytes(":TIM:SCAL 100ns;:CHAN2:DISP OFF");
     run.ticks(30);
     ASSERT_TRUE(st.dataValidCH1);
     ASSERT_NE(st.colorch1, st.colorbgnd);
 
-    const QByteArray png = blockBytes(ask(":DISPlay:DATA? PNG"));
+    const QByteArray png = blockBytes(askBytes(":DISPlay:DATA? PNG"));
     ASSERT_TRUE(png.startsWith("\x89PNG\r\n\x1a\n"));
     const QImage fromPng = QImage::fromData(png, "PNG");
     ASSERT_EQ(fromPng.size(), QSize(704, 576));
-    const QByteArray bmp = blockBytes(ask(":DISP:DATA? BMP"));
+    const QByteArray bmp = blockBytes(askBytes(":DISP:DATA? BMP"));
     ASSERT_TRUE(bmp.startsWith("BM"));
     const QImage fromBmp = QImage::fromData(bmp, "BMP");
     ASSERT_EQ(fromBmp.size(), QSize(704, 576));
     EXPECT_EQ(fromBmp.convertToFormat(QImage::Format_RGB32),
               fromPng.convertToFormat(QImage::Format_RGB32));
     // PNG is what a query without a format gives.
-    EXPECT_EQ(blockBytes(ask(":DISP:DATA?")), png);
+    EXPECT_EQ(blockBytes(askBytes(":DISP:DATA?")), png);
 
     // The CH1 trace passes through the row of each point's sample; CH2 is off.
     for (int i = 10; i < 630; i += 37) {
@@ -92,12 +83,12 @@ TEST_F(RemotePicture, APngAndABitmapOfTheSameSweepShowTheTraceWhereTheScreenDraw
 
 TEST_F(RemotePicture, AnUnknownFormatIsAnError)
 {
-    EXPECT_EQ(ask(":DISP:DATA? JPG"), "");
-    EXPECT_EQ(ask(":SYST:ERR?"), "-224,\"Illegal parameter value\"\n");
-    EXPECT_EQ(ask(":DISP:DATA? PNG,BMP"), "");
-    EXPECT_EQ(ask(":SYST:ERR?"), "-108,\"Parameter not allowed\"\n");
-    EXPECT_EQ(ask(":DISP:DATA PNG"), "");
-    EXPECT_NE(ask(":SYST:ERR?"), "0,\"No error\"\n");
+    EXPECT_EQ(askBytes(":DISP:DATA? JPG"), "");
+    EXPECT_EQ(askBytes(":SYST:ERR?"), "-224,\"Illegal parameter value\"\n");
+    EXPECT_EQ(askBytes(":DISP:DATA? PNG,BMP"), "");
+    EXPECT_EQ(askBytes(":SYST:ERR?"), "-108,\"Parameter not allowed\"\n");
+    EXPECT_EQ(askBytes(":DISP:DATA PNG"), "");
+    EXPECT_NE(askBytes(":SYST:ERR?"), "0,\"No error\"\n");
 }
 
 } // namespace

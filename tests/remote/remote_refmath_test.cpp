@@ -1,6 +1,7 @@
 // The remote control's math trace and references on the simulated instrument: their settings,
 // their waveforms in volts (a reference's own samples and point spacing, unstretched), and
 // their measurements.
+#include "RemoteSession.h"
 #include "SimSession.h"
 #include "TestHost.h"
 #include "frontpanel/Session.h"
@@ -30,21 +31,9 @@ sim::SimConfig quietInstrument()
     return config;
 }
 
-class RemoteRefMath : public ::testing::Test {
+class RemoteRefMath : public ::testing::Test, protected test::RemoteSession {
 protected:
-    RemoteRefMath()
-    {
-        host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
-        remote = std::make_unique<RemoteControl>(run.session, QStringLiteral("1.6"));
-        EXPECT_TRUE(run.startUp());
-    }
-    std::string ask(const char* line)
-    {
-        QByteArray a = remote->handleLine(1, QByteArrayView(line));
-        if (a.endsWith('\n')) a.chop(1);
-        return a.toStdString();
-    }
-    std::string error() { return ask(":SYST:ERR?"); }
+    RemoteRefMath() : RemoteSession(quietInstrument()) {}
     // Sweeps at 100ns/div (the simulator's 10 MHz sine of 1 Vpp on CH1, its 1 MHz square of
     // 0..400 mV on CH2), then STOP, so that the data stay as they are.
     void sweepAndStop()
@@ -76,11 +65,7 @@ protected:
         return v;
     }
 
-    QTemporaryDir appData;
-    TestHost host;
-    test::SimSession run{host, quietInstrument()};
     InstrumentState& st = run.st;
-    std::unique_ptr<RemoteControl> remote;
 };
 
 TEST_F(RemoteRefMath, SettingsAnswerBackAndWrongOnesAreRefused)

@@ -1,5 +1,6 @@
 // The spectrum's remote commands on the simulated instrument: the levels as a block of float32,
 // the peak, the sources and the window function.
+#include "RemoteSession.h"
 #include "SimSession.h"
 #include "TestHost.h"
 #include "frontpanel/Session.h"
@@ -22,26 +23,8 @@ using kamre::test::TestHost;
 
 namespace {
 
-class RemoteSpectrum : public ::testing::Test {
+class RemoteSpectrum : public ::testing::Test, protected test::RemoteSession {
 protected:
-    RemoteSpectrum()
-    {
-        host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
-        remote = std::make_unique<RemoteControl>(run.session, QStringLiteral("1.6"));
-        EXPECT_TRUE(run.startUp());
-    }
-    std::string ask(const char* line)
-    {
-        QByteArray a = remote->handleLine(1, QByteArrayView(line));
-        if (a.endsWith('\n')) a.chop(1);
-        return a.toStdString();
-    }
-    std::string error() { return ask(":SYST:ERR?"); }
-
-    QTemporaryDir appData;
-    TestHost host;
-    test::SimSession run{host, sim::SimConfig{}};
-    std::unique_ptr<RemoteControl> remote;
 };
 
 std::vector<float> floats(const QByteArray& block, qsizetype header)

@@ -1,5 +1,6 @@
 // :MEASure:STATistics? and :MEASure:STATistics:RESet on the simulated instrument, without a
 // window: the six fields against the session's statistics and the measurement queries.
+#include "RemoteSession.h"
 #include "SimSession.h"
 #include "TestHost.h"
 #include "frontpanel/Session.h"
@@ -28,26 +29,7 @@ std::vector<std::string> fields(const std::string& answer)
     return out;
 }
 
-class RemoteStatistics : public ::testing::Test {
-protected:
-    RemoteStatistics()
-    {
-        host.setEnvironment(QStringLiteral("APPDATA"), appData.path());
-        remote = std::make_unique<RemoteControl>(run.session, QStringLiteral("1.6"));
-        EXPECT_TRUE(run.startUp());
-    }
-    std::string ask(const char* line)
-    {
-        QByteArray a = remote->handleLine(1, QByteArrayView(line));
-        if (a.endsWith('\n')) a.chop(1);
-        return a.toStdString();
-    }
-
-    QTemporaryDir appData;
-    TestHost host;
-    test::SimSession run{host, sim::SimConfig{}};
-    std::unique_ptr<RemoteControl> remote;
-};
+class RemoteStatistics : public ::testing::Test, protected test::RemoteSession {};
 
 TEST_F(RemoteStatistics, SixFieldsOverTheAnalysesSinceTheLastReset)
 {
