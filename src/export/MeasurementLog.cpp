@@ -1,6 +1,8 @@
 // Writing the measurement log.
 #include "export/MeasurementLog.h"
 
+#include "export/WaveformExport.h"
+
 #include <QFileInfo>
 #include <algorithm>
 #include <charconv>
@@ -9,14 +11,6 @@
 namespace kamre {
 
 namespace {
-
-QByteArray shortest(double v)
-{
-    if (!std::isfinite(v)) return {};
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return QByteArray(buffer, int(r.ptr - buffer));
-}
 
 QByteArray significant(double v, int digits)
 {
@@ -68,7 +62,7 @@ QByteArray logRow(const LogSample& s)
     QByteArray row = s.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
     row += ',' + QByteArray::number(s.elapsedSeconds, 'f', 3);
     row += ',' + significant(s.secondsPerDivision, 6);
-    for (double v : s.values) row += ',' + shortest(v);
+    for (double v : s.values) row += ',' + csvNumber(v);
     return row + "\r\n";
 }
 

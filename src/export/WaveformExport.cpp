@@ -6,17 +6,15 @@
 
 namespace kamre {
 
-namespace {
-
-// Shortest text that reads back to exactly v; "nan"/"inf" cannot occur in a sweep, but a field
-// of either is written as empty rather than as a text no reader takes for a number.
-QByteArray number(double v)
+QByteArray csvNumber(double v)
 {
     if (!std::isfinite(v)) return {};
     char buffer[32];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
     return QByteArray(buffer, int(r.ptr - buffer));
 }
+
+namespace {
 
 // A field quoted when it holds a comma, a quote or a line break.
 QByteArray field(const QString& text)
@@ -41,7 +39,7 @@ QByteArray waveformCsv(const WaveformExport& d)
         const QByteArray n = "CH" + QByteArray::number(c + 1);
         line("# " + n + " on," + (ch.on ? "1" : "0"));
         line("# " + n + " volts/div," + field(ch.voltsDiv));
-        line("# " + n + " input factor," + number(ch.inputFactor));
+        line("# " + n + " input factor," + csvNumber(ch.inputFactor));
         line("# " + n + " delay (ps)," + field(ch.delayPs));
         if (ch.inverted) line("# " + n + " inverted," + (*ch.inverted ? "1" : "0"));
     }
@@ -52,16 +50,16 @@ QByteArray waveformCsv(const WaveformExport& d)
     if (d.math) columns += d.math->squared ? ",MATH (V^2)" : ",MATH (mV)";
     line(columns);
     for (int i = kExportFirstPoint; i <= kExportLastPoint; ++i) {
-        QByteArray row = d.ptsPerSecond > 0 ? number(i / d.ptsPerSecond) : QByteArray();
+        QByteArray row = d.ptsPerSecond > 0 ? csvNumber(i / d.ptsPerSecond) : QByteArray();
         for (const ChannelExport& ch : d.channel) {
             row += ',';
-            if (ch.on && ch.mv) row += number((*ch.mv)[std::size_t(i)]);
+            if (ch.on && ch.mv) row += csvNumber((*ch.mv)[std::size_t(i)]);
         }
         if (d.math) {
             row += ',';
             if (d.math->values) {
                 const double v = (*d.math->values)[std::size_t(i)];
-                row += number(d.math->squared ? v / 1000.0 : v);
+                row += csvNumber(d.math->squared ? v / 1000.0 : v);
             }
         }
         line(row);

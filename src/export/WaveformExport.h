@@ -56,6 +56,10 @@ inline constexpr int kExportLastPoint = 640;
 // and a fourth column "MATH (mV)" (for the product "MATH (V^2)") the others.
 QByteArray waveformCsv(const WaveformExport& data);
 
+// A number as the CSV files write it: the shortest text that reads back to exactly v, with '.'
+// whatever the locale; empty for NaN and infinities (no reader takes those for numbers).
+QByteArray csvNumber(double v);
+
 // yymmdd_hhmmss.csv from the date and time values, as a snapshot is named.
 QString exportFileName(const QDateTime& when);
 

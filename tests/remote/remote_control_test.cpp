@@ -27,16 +27,9 @@ using kamre::test::TestHost;
 
 namespace {
 
-sim::SimConfig quietInstrument()
-{
-    sim::SimConfig config;
-    config.noiseMv = 0.0;
-    return config;
-}
-
 class RemoteCommands : public ::testing::Test, protected test::RemoteSession {
 protected:
-    RemoteCommands() : RemoteSession(quietInstrument()) { wire.set(*sim); }
+    RemoteCommands() : RemoteSession(test::quietInstrument()) { wire.set(*sim); }
     void ticks(int n) { run.ticks(n); }
 
     InstrumentState& st = run.st;

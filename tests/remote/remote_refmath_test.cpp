@@ -24,16 +24,9 @@ using kamre::test::TestHost;
 
 namespace {
 
-sim::SimConfig quietInstrument()
-{
-    sim::SimConfig config;
-    config.noiseMv = 0.0;
-    return config;
-}
-
 class RemoteRefMath : public ::testing::Test, protected test::RemoteSession {
 protected:
-    RemoteRefMath() : RemoteSession(quietInstrument()) {}
+    RemoteRefMath() : RemoteSession(test::quietInstrument()) {}
     // Sweeps at 100ns/div (the simulator's 10 MHz sine of 1 Vpp on CH1, its 1 MHz square of
     // 0..400 mV on CH2), then STOP, so that the data stay as they are.
     void sweepAndStop()

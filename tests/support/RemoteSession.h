@@ -14,6 +14,14 @@
 
 namespace kamre::test {
 
+// The simulated instrument without noise, for answers worked out by hand.
+inline sim::SimConfig quietInstrument()
+{
+    sim::SimConfig config;
+    config.noiseMv = 0.0;
+    return config;
+}
+
 struct RemoteSession {
     explicit RemoteSession(const sim::SimConfig& config = sim::SimConfig{}) : run(host, config)
     {
