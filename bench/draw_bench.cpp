@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -136,34 +137,58 @@ void BM_draw255_whole_noPersistence_plain(benchmark::State& state)
     drawWhole(state, false, false, Composer::Plain);
 }
 
+// The overlay traces of a point's draw: none; a reference and a math trace that stay; or a
+// reference and a math trace (CH1 - CH2) that follows every new point, as with MATH shown.
+enum class Overlays { None, Still, Math };
+
+// The math trace's row of point k: CH1 - CH2 at the channels' scale, about the centre.
+std::int32_t mathRowOf(const InstrumentState& s, std::size_t k)
+{
+    return std::clamp(256 - static_cast<int>(std::lround((s.samplesCH1[k] - s.samplesCH2[k]) *
+                                                         s.pxPerCodeCH1 / 2.0)),
+                      1, 511);
+}
+
 // One point of a sweep: a new sample of both channels at the next point, their single-point
 // refreshes and draw(255); with overlays, a reference and a math trace of 639 points each are
-// drawn over the channels too (the whole picture is then composed at every point).
-void drawPoint(benchmark::State& state, Composer composer, bool overlays = false)
+// drawn over the channels too (with Still they stay the same from draw to draw; with Math the
+// math trace's point moves with the new samples, and the traces are given anew before every
+// draw, as the window gives them).
+void drawPoint(benchmark::State& state, Composer composer, Overlays overlays = Overlays::None)
 {
     Scene scene(false, true, composer);
-    if (overlays) {
-        std::vector<OverlayTrace> extra(2);
+    InstrumentState& s = *scene.st;
+    std::vector<OverlayTrace> extra(2);
+    if (overlays != Overlays::None) {
         for (int x = 1; x <= 639; ++x) {
             extra[0].points.push_back({x, 256 + int(100 * std::sin(x * 0.05))});
-            extra[1].points.push_back({x, 300 + int(60 * std::cos(x * 0.07))});
+            extra[1].points.push_back({x, overlays == Overlays::Math
+                                              ? mathRowOf(s, static_cast<std::size_t>(x))
+                                              : 300 + int(60 * std::cos(x * 0.07))});
         }
         extra[0].rgb = qRgb(255, 160, 64);
         extra[1].rgb = qRgb(255, 64, 255);
-        scene.screen.setOverlayTraces(std::move(extra));
+        scene.screen.setOverlayTraces(extra);
     }
-    InstrumentState& s = *scene.st;
-    int i = 1;
+    int i = 1, pass = 0;
     for (auto _ : state) {
         const auto k = static_cast<std::size_t>(i);
-        s.samplesCH1[k] = static_cast<std::int16_t>(s.samplesCH1[k] + (i % 3) - 1);
-        s.samplesCH2[k] = static_cast<std::int16_t>(s.samplesCH2[k] - (i % 3) + 1);
+        // With Math every point moves: its samples go 8 codes up on one pass and back down on
+        // the next (the math trace's point by about 2.6 rows), the others by a code or none.
+        const int step = overlays == Overlays::Math ? (pass % 2 == 0 ? 8 : -8) : (i % 3) - 1;
+        s.samplesCH1[k] = static_cast<std::int16_t>(s.samplesCH1[k] + step);
+        s.samplesCH2[k] = static_cast<std::int16_t>(s.samplesCH2[k] - step);
         scene.screen.refreshCH1(s, static_cast<std::int16_t>(i));
         scene.screen.refreshCH2(s, static_cast<std::int16_t>(i));
         scene.in.currentPoint = static_cast<std::int16_t>(i);
+        if (overlays == Overlays::Math) {
+            if (i <= 639) extra[1].points[k - 1].y = mathRowOf(s, k);
+            scene.screen.setOverlayTraces(extra);
+        }
         const DrawResult r = scene.screen.draw(s, scene.in, DrawAll);
         benchmark::DoNotOptimize(r.drawn);
         benchmark::DoNotOptimize(scene.screen.compDC().constBits());
+        if (i == 640) ++pass;
         i = i % 640 + 1;
     }
 }
@@ -173,7 +198,16 @@ void BM_draw255_point(benchmark::State& state)
 }
 void BM_draw255_point_overlays(benchmark::State& state)
 {
-    drawPoint(state, Composer::Fast, true);
+    drawPoint(state, Composer::Fast, Overlays::Still);
+}
+void BM_draw255_point_math(benchmark::State& state)
+{
+    drawPoint(state, Composer::Fast, Overlays::Math);
+}
+// The same draws by the plain composition, for a figure from the same run to compare with.
+void BM_draw255_point_math_plain(benchmark::State& state)
+{
+    drawPoint(state, Composer::Plain, Overlays::Math);
 }
 void BM_draw255_point_plain(benchmark::State& state)
 {
@@ -200,6 +234,8 @@ BENCHMARK(BM_draw255_whole_noPersistence_plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw255_point)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw255_point_overlays)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_draw255_point_plain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_point_math)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_draw255_point_math_plain)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_copyToPicture)->Unit(benchmark::kMicrosecond);
 
 } // namespace

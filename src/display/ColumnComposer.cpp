@@ -214,7 +214,85 @@ int firstDrawnRow(const std::array<QPen, persistRows>& pens, QRgb bgnd)
     return row;
 }
 
+// Adds r to the areas, joined with those whose columns meet its own; all when they are full.
+void addArea(ChangedAreas& areas, QRect r)
+{
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (int i = 0; i < areas.count; ++i) {
+            QRect& q = areas.rects[static_cast<std::size_t>(i)];
+            if (q.left() > r.right() + 1 || r.left() > q.right() + 1) continue;
+            r |= q;
+            q = areas.rects[static_cast<std::size_t>(--areas.count)];
+            joined = true;
+            break;
+        }
+    }
+    if (areas.count == ChangedAreas::capacity) {
+        areas.all = true;
+        return;
+    }
+    areas.rects[static_cast<std::size_t>(areas.count++)] = r;
+}
+
+// The rows [y0, y1] that areas covering any of columns [c0, c1) reach.
+void widenRows(const ChangedAreas& areas, int c0, int c1, std::int64_t& y0, std::int64_t& y1)
+{
+    for (int i = 0; i < areas.count; ++i) {
+        const QRect& r = areas.rects[static_cast<std::size_t>(i)];
+        if (r.right() < c0 || r.left() >= c1) continue;
+        y0 = std::min<std::int64_t>(y0, r.top());
+        y1 = std::max<std::int64_t>(y1, r.bottom());
+    }
+}
+
 } // namespace
+
+ChangedAreas overlayTraceChanges(const std::vector<OverlayTrace>& before,
+                                 const std::vector<OverlayTrace>& now)
+{
+    ChangedAreas areas;
+    areas.all = before.size() != now.size();
+    int movedPoints = 0;
+    for (std::size_t t = 0; t < now.size() && !areas.all; ++t) {
+        const std::vector<ScreenPoint>& b = before[t].points;
+        const std::vector<ScreenPoint>& n = now[t].points;
+        if (before[t].rgb != now[t].rgb || b.size() != n.size()) {
+            areas.all = true;
+            break;
+        }
+        // A trace of fewer than two points draws nothing, whatever its points.
+        if (n.size() < 2) continue;
+        for (std::size_t k = 0; k < n.size(); ++k) {
+            if (b[k] == n[k]) continue;
+            if (++movedPoints > changedPointsLimit) {
+                areas.all = true;
+                break;
+            }
+            // A segment covers only pixels inside the box of its two ends.
+            std::int64_t x0 = n[k].x, x1 = x0, y0 = n[k].y, y1 = y0;
+            for (std::size_t j = k == 0 ? 0 : k - 1; j <= std::min(k + 1, n.size() - 1); ++j) {
+                for (const ScreenPoint& p : {b[j], n[j]}) {
+                    x0 = std::min<std::int64_t>(x0, p.x);
+                    x1 = std::max<std::int64_t>(x1, p.x);
+                    y0 = std::min<std::int64_t>(y0, p.y);
+                    y1 = std::max<std::int64_t>(y1, p.y);
+                }
+            }
+            x0 = std::max<std::int64_t>(x0, 0);
+            y0 = std::max<std::int64_t>(y0, 0);
+            x1 = std::min<std::int64_t>(x1, graticuleWidth - 1);
+            y1 = std::min<std::int64_t>(y1, graticuleHeight - 1);
+            if (x0 > x1 || y0 > y1) continue; // outside the graticule area
+            addArea(areas, QRect(QPoint(int(x0), int(y0)), QPoint(int(x1), int(y1))));
+        }
+    }
+    if (areas.all) return ChangedAreas{true};
+    int width = 0;
+    for (int i = 0; i < areas.count; ++i) width += areas.rects[static_cast<std::size_t>(i)].width();
+    if (width > spanWidthLimit) return ChangedAreas{true};
+    return areas;
+}
 
 void ColumnComposer::indexTraces(const Key& key, const TraceBuffers& traces,
                                  const std::array<std::array<int, 2>, 2>* moved)
@@ -446,7 +524,7 @@ void ColumnComposer::composeArea(const QRect& area, bool part, const InstrumentS
 ChangedAreas ColumnComposer::compose(const InstrumentState& st, const ScreenInputs& in,
                                      std::uint8_t mask, const TraceBuffers& traces,
                                      const DrawingObjects& objects, Surfaces& s,
-                                     std::uint64_t sceneGeneration)
+                                     std::uint64_t sceneGeneration, const ChangedAreas& alsoChanged)
 {
     ChangedAreas result;
     if (s.compDC.isNull() || s.gridDC.size() != s.compDC.size()) return result;
@@ -462,7 +540,7 @@ ChangedAreas ColumnComposer::compose(const InstrumentState& st, const ScreenInpu
             eraser[c] = traces.trace(int(c) + 1)[static_cast<std::size_t>(in.currentPoint)].x;
     }
 
-    bool full = !m_valid || !(key == m_key);
+    bool full = !m_valid || !(key == m_key) || alsoChanged.all;
     for (std::size_t c = 0; c < 2 && !full; ++c) {
         if (!composed[c]) continue;
         const Trace& now = traces.trace(int(c) + 1);
@@ -500,6 +578,10 @@ ChangedAreas ColumnComposer::compose(const InstrumentState& st, const ScreenInpu
         }
         addEraserChange(changed, m_eraser[c], eraser[c]);
     }
+    for (int i = 0; i < alsoChanged.count && !full; ++i) {
+        const QRect& r = alsoChanged.rects[static_cast<std::size_t>(i)];
+        changed.add(r.left(), std::int64_t{r.right()} + 1);
+    }
     if (!full && changed.width() > spanWidthLimit) full = true;
 
     m_key = key;
@@ -520,8 +602,14 @@ ChangedAreas ColumnComposer::compose(const InstrumentState& st, const ScreenInpu
     } else {
         for (int i = 0; i < changed.count; ++i) {
             const auto& span = changed.spans[static_cast<std::size_t>(i)];
-            const QRect area =
+            QRect area =
                 changedRows(span[0], span[1], before, in, traces, objects, s.traceDC[0].size());
+            if (alsoChanged.count > 0) {
+                std::int64_t y0 = area.isEmpty() ? graticuleHeight : area.top();
+                std::int64_t y1 = area.isEmpty() ? -1 : area.bottom();
+                widenRows(alsoChanged, span[0], span[1], y0, y1);
+                if (y0 <= y1) area = QRect(span[0], int(y0), span[1] - span[0], int(y1 - y0 + 1));
+            }
             if (area.isEmpty()) continue;
             composeArea(area, true, st, in, traces, objects, s);
             result.rects[static_cast<std::size_t>(result.count++)] = area;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace kamre {
 
@@ -21,6 +22,14 @@ struct ChangedAreas {
     bool empty() const { return !all && count == 0; }
 };
 
+// Where overlay traces (drawn over a composition, in order) now differ from those drawn last:
+// for every moved point the area of its segments to its neighbours, as they were and as they
+// are, joined where their columns meet; `all` when the traces differ otherwise (a trace more or
+// less, another colour or number of points) or at more points than a part of a picture is
+// worth. Outside these areas the traces cover the same pixels in the same colours as before.
+ChangedAreas overlayTraceChanges(const std::vector<OverlayTrace>& before,
+                                 const std::vector<OverlayTrace>& now);
+
 class ColumnComposer {
 public:
     // Composes compDC (and the trace surfaces of the channels drawn) exactly as composeScreen
@@ -31,10 +40,12 @@ public:
     // any difference composes everything. Otherwise only what changed is composed: the columns
     // of the trace segments whose points moved and the columns that the sweep eraser newly
     // covers or uncovers, each between the highest and the lowest row that a trace or history
-    // segment reaches there, every layer in order and clipped to them.
+    // segment reaches there, every layer in order and clipped to them. alsoChanged are areas
+    // to compose again besides (where the owner's overlay traces moved; all: everything); the
+    // areas returned cover them.
     ChangedAreas compose(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask,
                          const TraceBuffers& traces, const DrawingObjects& objects, Surfaces& s,
-                         std::uint64_t sceneGeneration);
+                         std::uint64_t sceneGeneration, const ChangedAreas& alsoChanged = {});
 
     // Blocks of trace points for finding the segments that reach a column span: block b holds
     // points 1 + 16 b .. 16 b + 17 (at most 639), the ends of its segments.

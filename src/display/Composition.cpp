@@ -314,8 +314,18 @@ void drawOverlays(raster::Surface& out, const InstrumentState& st, const ScreenI
 void drawOverlayTraces(QImage& compDC, const std::vector<OverlayTrace>& traces, const QRect& clip)
 {
     raster::Surface out(compDC, clip.intersected(graticuleArea));
-    for (const OverlayTrace& t : traces)
-        if (t.points.size() >= 2) out.polyline(t.points.data(), t.points.size(), t.rgb);
+    const QRect c = out.clip();
+    if (c.isEmpty()) return;
+    for (const OverlayTrace& t : traces) {
+        // The polyline's segments in turn; one whose box misses the clip covers nothing there.
+        for (std::size_t i = 1; i < t.points.size(); ++i) {
+            const ScreenPoint a = t.points[i - 1], b = t.points[i];
+            if (std::max(a.x, b.x) < c.left() || std::min(a.x, b.x) > c.right() ||
+                std::max(a.y, b.y) < c.top() || std::min(a.y, b.y) > c.bottom())
+                continue;
+            out.line(a, b, t.rgb);
+        }
+    }
 }
 
 } // namespace kamre

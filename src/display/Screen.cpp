@@ -81,16 +81,19 @@ DrawResult Screen::draw(const InstrumentState& st, const ScreenInputs& in, std::
 {
     DrawResult result;
     if (drawSuppressed(st)) return result;
-    // The fast composition knows nothing of the overlay traces: it starts anew when they
-    // differ from those compDC holds; otherwise they are drawn again over what it recomposed.
+    // The fast composition knows nothing of the overlay traces: it composes again where they
+    // moved since compDC got them (everything when they changed more), and they are drawn
+    // again over all that it composed.
     const bool overlays = !m_overlayTraces.empty();
-    if (m_overlayTraces != m_overlaysDrawn) ++m_sceneGeneration;
     if (m_composerKind == Composer::Plain) {
         composeScreen(st, in, mask, m_traces, m_objects, m_surfaces);
         result.changed.all = true;
     } else {
-        result.changed =
-            m_composer.compose(st, in, mask, m_traces, m_objects, m_surfaces, m_sceneGeneration);
+        ChangedAreas moved;
+        if (m_overlayTraces != m_overlaysDrawn)
+            moved = overlayTraceChanges(m_overlaysDrawn, m_overlayTraces);
+        result.changed = m_composer.compose(st, in, mask, m_traces, m_objects, m_surfaces,
+                                            m_sceneGeneration, moved);
     }
     if (overlays) {
         const QRect whole(0, 0, graticuleWidth, graticuleHeight);

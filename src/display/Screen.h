@@ -84,8 +84,9 @@ public:
     DrawResult draw(const InstrumentState& st, const ScreenInputs& in, std::uint8_t mask);
 
     // The traces drawn over the channels from the next draw on (none: the picture is the
-    // channels' alone). A draw whose traces differ from the previous draw's composes the whole
-    // picture; with the same traces only what changed, and the traces over it.
+    // channels' alone). A draw composes only what changed, and the traces over it: where the
+    // traces moved at a few points, the columns of those points' segments, old and new; the
+    // whole picture when a trace came, went, or changed its colour or many points.
     void setOverlayTraces(std::vector<OverlayTrace> traces) { m_overlayTraces = std::move(traces); }
     const std::vector<OverlayTrace>& overlayTraces() const { return m_overlayTraces; }
 

@@ -118,6 +118,7 @@ protected:
     {
         const DrawResult f = fast.draw(*st, in, mask);
         const DrawResult p = plain.draw(*st, in, mask);
+        lastFast = f;
         ASSERT_EQ(f.drawn, p.drawn) << what;
         if (!f.drawn) return;
         // The fast screen's picture is only ever given what its draws changed.
@@ -191,6 +192,7 @@ protected:
     QImage plainPicture{704, 576, QImage::Format_RGB32}; // the whole area copied at every draw
     std::array<int, 2> walk{};
     int draws = 0;
+    DrawResult lastFast; // the fast screen's latest draw
 };
 
 // Traces over the channels (a reference that stays, a math trace that follows every new point)
@@ -226,6 +228,166 @@ TEST_F(FastCompose, OverlayTracesDrawnOverWhatChanged)
         sweep(1, 320);
         if (HasFatalFailure()) return;
     }
+}
+
+// A math trace over a reference as a slow sweep moves it: at every new point the math trace's
+// point jumps far (its old segments must go), now and then with its first and last column
+// (0 and 640), a point of the reference under it, a point moved sideways or off the graticule
+// elsewhere; once many points at a time, once another colour; it appears in the middle of the
+// first sweep and goes in the middle of the second. With channels, history or dots, or none:
+// the fast pictures stay the plain ones, and a draw that moved a few points composed parts.
+TEST_F(FastCompose, MathOverlayMovedPointByPoint)
+{
+    struct Case {
+        bool channels, persist, eyeon;
+    };
+    const Case cases[] = {{true, true, false}, {true, false, true}, {false, false, false}};
+    unsigned seed = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "channels " << c.channels << " persist " << c.persist
+                                        << " eyeon " << c.eyeon);
+        start(++seed);
+        st->pointSweep = true;
+        st->dataValidCH2 = true;
+        st->delayPtsCH1 = st->delayPtsCH2 = 0;
+        in.ch1enable = in.ch2enable = c.channels;
+        in.persist = c.persist;
+        in.eyeon = c.eyeon;
+        in.waitingForTrigger = false;
+        mask = DrawAll;
+        applySettings();
+
+        OverlayTrace ref, math;
+        ref.rgb = qRgb(255, 160, 64);
+        math.rgb = qRgb(255, 64, 255);
+        for (int x = 0; x <= 640; ++x) {
+            ref.points.push_back({x, 256 + int(std::lround(150 * std::sin(x * 0.02)))});
+            math.points.push_back({x, 256});
+        }
+        // A first sweep with the reference alone, so that every point of the traces has been
+        // acquired once.
+        for (Screen* sc : {&fast, &plain}) sc->setOverlayTraces({ref});
+        sweep(1, 0);
+        if (HasFatalFailure()) return;
+        bool mathShown = false;
+        for (int n = 0; n < 2; ++n) {
+            for (int i = 1; i <= 640; ++i) {
+                acquire(i);
+                in.currentPoint = static_cast<std::int16_t>(i);
+                const bool wasShown = mathShown;
+                mathShown = n == 0 ? i > 300 : i <= 400;
+                const std::vector<OverlayTrace> drawnBefore = fast.overlayTraces();
+                // Far up and far down in turn, a little off each time.
+                auto& p = math.points[std::size_t(i)];
+                p.y = (i + n) % 2 ? 20 + pick(0, 9) : 490 + pick(0, 9);
+                if (i % 40 == 0) {
+                    math.points.front().y = pick(0, 512);
+                    math.points.back().y = pick(0, 512);
+                }
+                if (i % 70 == 0) ref.points[std::size_t(640 - i)].y = pick(0, 512);
+                if (i % 90 == 0) math.points[std::size_t(pick(1, 639))].y = pick(-40, 560);
+                if (i % 110 == 0) math.points[std::size_t(i)].x = i + pick(-25, 25);
+                if (i == 150)
+                    for (auto& q : math.points) q.y = 511 - q.y;
+                math.rgb = n == 1 && i > 200 ? qRgb(64, 255, 64) : qRgb(255, 64, 255);
+                std::vector<OverlayTrace> shownNow{ref};
+                if (mathShown) shownNow.push_back(math);
+                for (Screen* sc : {&fast, &plain}) sc->setOverlayTraces(shownNow);
+                drawAndCompare("math point");
+                if (HasFatalFailure()) return;
+                // Points of a trace that stayed: only parts composed, except where the history
+                // moved on (the first point) or the whole trace or its colour changed.
+                int movedPoints = 0;
+                if (drawnBefore.size() == shownNow.size())
+                    for (std::size_t t = 0; t < shownNow.size(); ++t)
+                        for (std::size_t k = 0; k < shownNow[t].points.size(); ++k)
+                            movedPoints += shownNow[t].points[k] != drawnBefore[t].points[k];
+                if (wasShown == mathShown && i > 1 && i != 150 && !(n == 1 && i == 201)) {
+                    EXPECT_FALSE(lastFast.changed.all)
+                        << "sweep " << n << " point " << i << ", moved " << movedPoints;
+                }
+            }
+            for (Screen* sc : {&fast, &plain}) sc->movepersistance();
+            in.currentPoint = 641;
+            drawAndCompare("after the sweep");
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// overlayTraceChanges against areas worked out by hand: a point's segments to both neighbours,
+// old and new; the ends of a trace; areas apart and joined; all for other traces.
+TEST(OverlayTraceChanges, AreasOfMovedPoints)
+{
+    const auto line = [](int n, int y) {
+        OverlayTrace t;
+        t.rgb = qRgb(1, 2, 3);
+        for (int x = 0; x < n; ++x) t.points.push_back({x * 10, y});
+        return t;
+    };
+    const OverlayTrace flat = line(50, 100);
+
+    OverlayTrace one = flat; // point 5 (x 50) up to row 40
+    one.points[5].y = 40;
+    ChangedAreas a = overlayTraceChanges({flat}, {one});
+    ASSERT_FALSE(a.all);
+    ASSERT_EQ(a.count, 1);
+    EXPECT_EQ(a.rects[0], QRect(QPoint(40, 40), QPoint(60, 100)));
+    // Back again: the same area, from the other side.
+    a = overlayTraceChanges({one}, {flat});
+    ASSERT_EQ(a.count, 1);
+    EXPECT_EQ(a.rects[0], QRect(QPoint(40, 40), QPoint(60, 100)));
+
+    OverlayTrace ends = flat; // the first and the last point, off the graticule
+    ends.points.front().y = -30;
+    ends.points.back().y = 600;
+    a = overlayTraceChanges({flat}, {ends});
+    ASSERT_FALSE(a.all);
+    ASSERT_EQ(a.count, 2);
+    const QRect first(QPoint(0, 0), QPoint(10, 100)), last(QPoint(480, 100), QPoint(490, 512));
+    EXPECT_TRUE((a.rects[0] == first && a.rects[1] == last) ||
+                (a.rects[0] == last && a.rects[1] == first));
+    // The last column: a trace's end beyond it moved.
+    OverlayTrace edge;
+    edge.points = {{630, 10}, {640, 10}, {650, 10}};
+    OverlayTrace edgeMoved = edge;
+    edgeMoved.points[2].y = 300;
+    a = overlayTraceChanges({edge}, {edgeMoved});
+    ASSERT_EQ(a.count, 1);
+    EXPECT_EQ(a.rects[0], QRect(QPoint(640, 10), QPoint(640, 300)));
+
+    OverlayTrace two = one; // points 5 and 7: their areas meet at column 60 and join
+    two.points[7].y = 300;
+    a = overlayTraceChanges({flat}, {two});
+    ASSERT_EQ(a.count, 1);
+    EXPECT_EQ(a.rects[0], QRect(QPoint(40, 40), QPoint(80, 300)));
+
+    // In the second of two traces; the first one stays.
+    a = overlayTraceChanges({line(20, 5), flat}, {line(20, 5), one});
+    ASSERT_EQ(a.count, 1);
+    EXPECT_EQ(a.rects[0], QRect(QPoint(40, 40), QPoint(60, 100)));
+
+    // A trace wholly off the graticule moves nowhere on it.
+    OverlayTrace off = line(5, -50), offMoved = off;
+    offMoved.points[2].y = -80;
+    EXPECT_TRUE(overlayTraceChanges({off}, {offMoved}).empty());
+
+    OverlayTrace recoloured = flat;
+    recoloured.rgb = qRgb(9, 9, 9);
+    OverlayTrace shifted = flat; // every point a row lower
+    for (auto& p : shifted.points) ++p.y;
+    OverlayTrace wide = flat; // points far apart: more columns than a part is worth
+    wide.points[10].x = 0;
+    wide.points[30].x = 640;
+    for (const auto& [before, now] :
+         std::vector<std::pair<std::vector<OverlayTrace>, std::vector<OverlayTrace>>>{
+             {{flat}, {flat, one}},  // a trace came
+             {{flat, one}, {flat}},  // one went
+             {{flat}, {recoloured}}, // another colour
+             {{flat}, {line(49, 100)}},
+             {{flat}, {shifted}},
+             {{flat}, {wide}}})
+        EXPECT_TRUE(overlayTraceChanges(before, now).all);
 }
 
 TEST_F(FastCompose, WholeSweepsWithSettingsChangedMidSweep)
