@@ -2,6 +2,7 @@
 #include "windows/ControlFactory.h"
 
 #include "display/ColorValue.h"
+#include "measure/MeasurementPanel.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 
 namespace kamre {
@@ -104,6 +106,24 @@ void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> back
         pal.setColor(QPalette::Button, toQColor(*background));
     }
     w->setPalette(pal);
+}
+
+void paintResultsPanel(QWidget* panel, const std::vector<const QLabel*>& results,
+                       const QColor& grid)
+{
+    QPainter p(panel);
+    const QColor background = panel->palette().color(panel->backgroundRole());
+    p.fillRect(panel->rect(), background);
+    p.setPen(QPen(grid, 0));
+    for (const PanelLine& l : panelBorder(panel->width(), panel->height()))
+        p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    p.setBrush(Qt::NoBrush);
+    for (const QLabel* l : results) {
+        // The outline of drawframeRect: a 1-pixel rectangle whose corners are both drawn.
+        const PanelLine r = drawframeRect(l->x(), l->y(), l->width(), l->height());
+        p.setPen(QPen(l->isHidden() ? background : grid, 0));
+        p.drawRect(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+    }
 }
 
 } // namespace kamre

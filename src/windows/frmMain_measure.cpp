@@ -24,16 +24,6 @@ namespace kamre {
 
 namespace {
 
-// The outline of drawframeRect: a 1-pixel rectangle whose corners are both drawn.
-void strokeFrame(QPainter& p, const QWidget* control, const QColor& color)
-{
-    const PanelLine r =
-        drawframeRect(control->x(), control->y(), control->width(), control->height());
-    p.setPen(QPen(color, 0));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
-}
-
 // The largest face of at most 10 pixels in which every row name fits the name column and every
 // result the program can show fits its box, so that no text of the panel is cut.
 QFont panelFont(QFont font)
@@ -303,20 +293,10 @@ void frmMain::Check1_Click()
 
 void frmMain::picMeasure_Paint()
 {
-    QPainter p(picMeasure);
-    const QColor background = picMeasure->palette().color(picMeasure->backgroundRole());
-    const QColor grid = toQColor(st.colorgrid);
-    p.fillRect(picMeasure->rect(), background);
-
-    p.setPen(QPen(grid, 0));
-    for (const PanelLine& l : panelBorder(picMeasure->width(), picMeasure->height()))
-        p.drawLine(l.x1, l.y1, l.x2, l.y2);
-
-    // A hidden result label's frame is drawn in the background colour, erasing the old one.
-    for (std::size_t k = 0; k < 3; ++k) {
-        for (const QLabel* l : {txtMeasCH1[k], txtMeasCH2[k]})
-            strokeFrame(p, l, l->isHidden() ? background : grid);
-    }
+    std::vector<const QLabel*> results;
+    for (std::size_t k = 0; k < 3; ++k)
+        for (const QLabel* l : {txtMeasCH1[k], txtMeasCH2[k]}) results.push_back(l);
+    paintResultsPanel(picMeasure, results, toQColor(st.colorgrid));
 }
 
 } // namespace kamre

@@ -12,6 +12,7 @@
 #include "measure/MeasurementPanel.h"
 #include "widgets/ValueSlider.h"
 #include "windows/ControlFactory.h"
+#include "windows/EventHooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,9 +130,15 @@ QGroupBox* frmMain::buildMath()
                             tr("Measurement results of MATH or a reference"));
     picMeasureTrace->setGeometry(kTraceColumnLeft, 496, kTraceColumnWidth, measpanel::height);
     picMeasureTrace->setAutoFillBackground(true);
+    // Framed as the results panel is: a border, and a frame around each result.
+    onEvent(picMeasureTrace, QEvent::Paint, [this](QEvent*) {
+        paintResultsPanel(picMeasureTrace, {txtMeasTrace[0], txtMeasTrace[1], txtMeasTrace[2]},
+                          toQColor(st.colorgrid));
+        return true;
+    });
     const QFont face = fittingFont(picMeasureTrace->font());
-    lblMeasTraceName = placed(picMeasureTrace, QStringLiteral("lblMeasTraceName"), QString(), 4, 0,
-                              measpanel::txtMeasWidth, 12);
+    lblMeasTraceName = placed(picMeasureTrace, QStringLiteral("lblMeasTraceName"), QString(), 4, 1,
+                              measpanel::txtMeasWidth, 11);
     lblMeasTraceName->setFont(face);
     for (int i = 0; i < 3; ++i) {
         auto& l = txtMeasTrace[std::size_t(i)];
@@ -257,6 +264,7 @@ void frmMain::showTraceMeasurements()
     }
     picMeasureTrace->move(kTraceColumnLeft, panelModel.top);
     picMeasureTrace->show();
+    picMeasureTrace->update(); // the frames follow the rows shown
 }
 
 void frmMain::colourMathAndReferences()
