@@ -109,14 +109,15 @@ void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> back
 }
 
 void paintResultsPanel(QWidget* panel, const std::vector<const QLabel*>& results,
-                       const QColor& grid)
+                       const QColor& grid, bool border)
 {
     QPainter p(panel);
     const QColor background = panel->palette().color(panel->backgroundRole());
     p.fillRect(panel->rect(), background);
     p.setPen(QPen(grid, 0));
-    for (const PanelLine& l : panelBorder(panel->width(), panel->height()))
-        p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    if (border)
+        for (const PanelLine& l : panelBorder(panel->width(), panel->height()))
+            p.drawLine(l.x1, l.y1, l.x2, l.y2);
     p.setBrush(Qt::NoBrush);
     for (const QLabel* l : results) {
         // The outline of drawframeRect: a 1-pixel rectangle whose corners are both drawn.

@@ -55,10 +55,11 @@ void moveIfChanged(QWidget* w, int x, int y);
 void setColors(QWidget* w, std::uint32_t text, std::optional<std::uint32_t> background);
 
 // Paints a results panel (the measurement panel, or its column for MATH or a reference): its
-// background, its border in the grid colour, and a 1-pixel frame around each result label; a
-// hidden result's frame is drawn in the background colour, erasing the old one.
+// background, its double border in the grid colour (when border), and a 1-pixel frame around
+// each result label; a hidden result's frame is drawn in the background colour, erasing the old
+// one.
 void paintResultsPanel(QWidget* panel, const std::vector<const QLabel*>& results,
-                       const QColor& grid);
+                       const QColor& grid, bool border = true);
 
 // Buttons, check boxes, option buttons and lists under root take the keyboard focus by Tab
 // only: a mouse click leaves the focus where it was, so that a Space after a click is still the

@@ -130,10 +130,11 @@ QGroupBox* frmMain::buildMath()
                             tr("Measurement results of MATH or a reference"));
     picMeasureTrace->setGeometry(kTraceColumnLeft, 496, kTraceColumnWidth, measpanel::height);
     picMeasureTrace->setAutoFillBackground(true);
-    // Framed as the results panel is: a border, and a frame around each result.
+    // Its results framed as the panel's are; the trace's name stands above them, where the
+    // panel's border would run.
     onEvent(picMeasureTrace, QEvent::Paint, [this](QEvent*) {
         paintResultsPanel(picMeasureTrace, {txtMeasTrace[0], txtMeasTrace[1], txtMeasTrace[2]},
-                          toQColor(st.colorgrid));
+                          toQColor(st.colorgrid), false);
         return true;
     });
     const QFont face = fittingFont(picMeasureTrace->font());
