@@ -311,6 +311,21 @@ void drawOverlays(raster::Surface& out, const InstrumentState& st, const ScreenI
     }
 }
 
+std::vector<OverlayTrace> overlayTraces(const std::vector<TraceLine>& lines,
+                                        const std::function<std::uint32_t(TraceId)>& colourOf)
+{
+    std::vector<OverlayTrace> out;
+    out.reserve(lines.size());
+    for (const TraceLine& l : lines) {
+        OverlayTrace t;
+        t.rgb = toQRgb(colourOf(l.trace));
+        t.points.reserve(l.points.size());
+        for (const auto& [x, y] : l.points) t.points.push_back({x, y});
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
 void drawOverlayTraces(QImage& compDC, const std::vector<OverlayTrace>& traces, const QRect& clip)
 {
     raster::Surface out(compDC, clip.intersected(graticuleArea));

@@ -7,6 +7,7 @@
 #include "display/ScreenGeometry.h"
 #include "display/TraceBuffers.h"
 #include "state/InstrumentState.h"
+#include "state/TraceLine.h"
 
 #include <QBrush>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,7 +51,7 @@ struct ScreenInputs {
     QString annoTextCH1;
     QString annoTextCH2;
     bool waitingForTrigger = false; // the instrument answered that no trigger arrived
-    QString trigsource; // "TRIG1" or "TRIG2"
+    QString trigsource;             // "TRIG1" or "TRIG2"
     Mark markCH1A, markCH1B, markCH2A, markCH2B;
     std::int16_t currentPoint = 0; // newest acquired point, for the sweep eraser
     bool showTrigLine = false;
@@ -67,6 +69,10 @@ struct OverlayTrace {
     QRgb rgb = 0;
     friend bool operator==(const OverlayTrace&, const OverlayTrace&) = default;
 };
+
+// The overlay traces of the lines the model gives, each in the colour colourOf gives its trace.
+std::vector<OverlayTrace> overlayTraces(const std::vector<TraceLine>& lines,
+                                        const std::function<std::uint32_t(TraceId)>& colourOf);
 
 // The overlay traces onto compDC, in order, clipped to clip (within the graticule area): the
 // pixels inside clip are those of the traces drawn whole.

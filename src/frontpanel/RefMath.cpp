@@ -249,6 +249,33 @@ KindValues RefMath::traceValues(TraceId t) const
     return measuredValues(m.rec, m.text, samples->ptsPerSecond);
 }
 
+std::vector<TraceLine> RefMath::traceLines() const
+{
+    std::vector<TraceLine> out;
+    for (int n = 1; n <= kReferenceCount; ++n) {
+        const Reference& r = reference(n);
+        if (!r.saved || !referenceShown(n)) continue;
+        const ChannelFields f = st.channel(r.channel);
+        const double delay = st.ptsPerSecond > 0 ? f.delayPts / st.ptsPerSecond : 0.0;
+        TraceLine line;
+        line.trace = n == 1 ? TraceId::REF1 : TraceId::REF2;
+        for (const ColumnMv& c : referenceColumns(r, st.ptsPerSecond, delay))
+            line.points.emplace_back(c.x, channelRow(st, r.channel, c.mv));
+        out.push_back(std::move(line));
+    }
+    if (m_math.shown) {
+        if (const auto values = mathValues()) {
+            TraceLine line;
+            line.trace = TraceId::MATH;
+            // Points 1..639, as the channels are drawn.
+            for (int i = 1; i <= 639; ++i)
+                line.points.emplace_back(i, mathRow(m_math, (*values)[std::size_t(i)]));
+            out.push_back(std::move(line));
+        }
+    }
+    return out;
+}
+
 std::optional<TraceId> RefMath::shownExtraTrace() const
 {
     if (m_math.shown) return TraceId::MATH;

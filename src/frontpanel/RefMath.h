@@ -8,12 +8,15 @@
 #include "analysis/Reference.h"
 #include "analysis/TraceMeasure.h"
 #include "state/TraceId.h"
+#include "state/TraceLine.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kamre {
 
@@ -78,6 +81,10 @@ public:
     // Those results as numbers in base units, NaN where not measurable: what the statistics
     // count, the log writes and the remote control answers, for every trace alike.
     KindValues traceValues(TraceId t) const;
+
+    // What the screen draws over the channels: the references shown (at the channel they came
+    // from, stretched to the present time base), then the math trace, so that it lies on top.
+    std::vector<TraceLine> traceLines() const;
 
     // The trace the results panel's third column measures while one is shown: MATH, else
     // REF1, else REF2; nothing while none is.

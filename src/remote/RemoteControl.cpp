@@ -694,7 +694,8 @@ ScpiError RemoteControl::run(Client& client, const Command& c, QByteArray* answe
             if (!i.ok()) return i.error;
             format = i.value == 1 ? PictureFormat::Bmp : PictureFormat::Png;
         }
-        const QImage picture = m_pictureSource ? m_pictureSource() : m_headlessScreen.picture(st);
+        const QImage picture =
+            m_pictureSource ? m_pictureSource() : m_headlessScreen.picture(st, panel.refMath());
         const QByteArray bytes = encodePicture(picture, format);
         if (bytes.isEmpty()) return ScpiError::ExecutionError;
         *answer = formatBlock(bytes);

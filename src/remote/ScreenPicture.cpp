@@ -2,6 +2,7 @@
 #include "remote/ScreenPicture.h"
 
 #include "display/ColorValue.h"
+#include "frontpanel/RefMath.h"
 #include "state/InstrumentState.h"
 
 #include <QBuffer>
@@ -9,7 +10,7 @@
 
 namespace kamre::remote {
 
-QImage HeadlessScreen::picture(const InstrumentState& st)
+QImage HeadlessScreen::picture(const InstrumentState& st, const RefMath& traces)
 {
     ScreenInputs in;
     in.ch1enable = st.settings.channel(1).enabled;
@@ -24,6 +25,8 @@ QImage HeadlessScreen::picture(const InstrumentState& st)
     m_screen.refreshCH1(st, 0);
     m_screen.refreshCH2(st, 0);
     m_screen.makegrid(st, in);
+    m_screen.setOverlayTraces(
+        overlayTraces(traces.traceLines(), [&traces](TraceId t) { return traces.color(t); }));
     QImage shown = m_screen.makePicture(m_screen.picW(), m_screen.picH(), {30, 20});
     shown.fill(toQRgb(st.colorbgnd));
     m_screen.draw(st, in, 255);

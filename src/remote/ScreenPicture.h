@@ -10,17 +10,18 @@
 
 namespace kamre {
 struct InstrumentState;
-}
+class RefMath;
+} // namespace kamre
 
 namespace kamre::remote {
 
 // The picture as a program without a window shows it: the 704 x 576 screen picture with the
-// graticule, the grid and the traces of the channels that are on, in the set-up's colours, at
-// (30, 20) on the background colour. The captions and panels around the graticule belong to the
-// window and are not in it.
+// graticule, the grid, the traces of the channels that are on and the references and math trace
+// that are shown, in their colours, at (30, 20) on the background colour. The captions and
+// panels around the graticule belong to the window and are not in it.
 class HeadlessScreen {
 public:
-    QImage picture(const InstrumentState& st);
+    QImage picture(const InstrumentState& st, const RefMath& traces);
 
 private:
     Screen m_screen;

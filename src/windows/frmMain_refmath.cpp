@@ -282,31 +282,8 @@ void frmMain::colourMathAndReferences()
 
 std::vector<OverlayTrace> frmMain::overlayTraces() const
 {
-    std::vector<OverlayTrace> out;
     const RefMath& model = m_panel.refMath();
-    // The references first, so that the math trace lies on top of them.
-    for (int n = 1; n <= kReferenceCount; ++n) {
-        const Reference& r = model.reference(n);
-        if (!r.saved || !model.referenceShown(n)) continue;
-        const ChannelFields f = st.channel(r.channel);
-        const double delay = st.ptsPerSecond > 0 ? f.delayPts / st.ptsPerSecond : 0.0;
-        OverlayTrace t;
-        t.rgb = toQRgb(model.color(n == 1 ? TraceId::REF1 : TraceId::REF2));
-        for (const ColumnMv& c : referenceColumns(r, st.ptsPerSecond, delay))
-            t.points.push_back({c.x, channelRow(st, r.channel, c.mv)});
-        out.push_back(std::move(t));
-    }
-    if (model.math().shown) {
-        if (const auto values = model.mathValues()) {
-            OverlayTrace t;
-            t.rgb = toQRgb(model.color(TraceId::MATH));
-            // Points 1..639, as the channels are drawn.
-            for (int i = 1; i <= 639; ++i)
-                t.points.push_back({i, mathRow(model.math(), (*values)[std::size_t(i)])});
-            out.push_back(std::move(t));
-        }
-    }
-    return out;
+    return kamre::overlayTraces(model.traceLines(), [&model](TraceId t) { return model.color(t); });
 }
 
 void frmMain::chkMath_Click()

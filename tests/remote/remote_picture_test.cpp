@@ -5,6 +5,8 @@
 #include "TestHost.h"
 #include "display/ColorValue.h"
 #include "display/TraceBuffers.h"
+#include "frontpanel/FrontPanel.h"
+#include "frontpanel/RefMath.h"
 #include "frontpanel/Session.h"
 #include "remote/RemoteControl.h"
 #include "sim/SimInstrument.h"
@@ -79,6 +81,33 @@ TEST_F(RemotePicture, APngAndABitmapOfTheSameSweepShowTheTraceWhereTheScreenDraw
     EXPECT_EQ(countColour(fromPng, st.colorch2), 0);
     // Outside the graticule lies the background.
     EXPECT_EQ(fromPng.pixel(5, 5) & 0xFFFFFFu, toQRgb(st.colorbgnd) & 0xFFFFFFu);
+}
+
+// The math trace and a reference that are shown are in the picture, in their own colours.
+TEST_F(RemotePicture, TheMathTraceAndAReferenceShownAreInThePicture)
+{
+    askBytes(":TIM:SCAL 100ns");
+    run.ticks(30);
+    askBytes(":STOP");
+    run.ticks(2);
+    const RefMath& traces = run.session.panel().refMath();
+    const std::uint32_t math = traces.color(TraceId::MATH), ref = traces.color(TraceId::REF1);
+    ASSERT_NE(math, ref);
+    const auto picture = [&] {
+        return QImage::fromData(blockBytes(askBytes(":DISP:DATA?")), "PNG");
+    };
+    const QImage before = picture();
+    EXPECT_EQ(countColour(before, math), 0);
+    EXPECT_EQ(countColour(before, ref), 0);
+
+    // -CH2 at 0.5 V/div lies apart from both channels; REF1 is CH1 as saved.
+    askBytes(":MATH:OPER NEG2;:MATH:SCAL 0.5;:MATH:DISP ON;:REF1:SAVE CHAN1");
+    const QImage after = picture();
+    EXPECT_GT(countColour(after, math), 300);
+    EXPECT_GT(countColour(after, ref), 300);
+    askBytes(":MATH:DISP OFF;:REF1:DISP OFF");
+    EXPECT_EQ(countColour(picture(), math), 0);
+    EXPECT_EQ(askBytes(":SYST:ERR?"), "0,\"No error\"\n");
 }
 
 TEST_F(RemotePicture, AnUnknownFormatIsAnError)
