@@ -48,7 +48,8 @@ TEST(CommandLine, RemoteWithoutAValueIsGivenAnEmptyOne)
 }
 
 // The values are only parsed: nothing here opens a socket (the tests that listen do so on
-// 127.0.0.1). The wildcard and LAN addresses are here to show they are taken and warned about.
+// 127.0.0.1). The addresses beyond this machine (documentation and LAN addresses) are here to
+// show they are taken and warned about.
 TEST(CommandLine, RemoteAddresses)
 {
     const QHostAddress loopback(QHostAddress::LocalHost);
@@ -66,9 +67,9 @@ TEST(CommandLine, RemoteAddresses)
         {"localhost:6001", loopback, 6001, false},
         {"127.0.0.2:6002", QHostAddress("127.0.0.2"), 6002, false},
         {"[::1]:6003", QHostAddress(QHostAddress::LocalHostIPv6), 6003, false},
-        {"0.0.0.0:5025", QHostAddress(QHostAddress::AnyIPv4), 5025, true},
+        {"192.0.2.7:5025", QHostAddress("192.0.2.7"), 5025, true},
         {"192.168.1.20:5025", QHostAddress("192.168.1.20"), 5025, true},
-        {"[::]:7000", QHostAddress(QHostAddress::AnyIPv6), 7000, true},
+        {"[2001:db8::7]:7000", QHostAddress("2001:db8::7"), 7000, true},
         {"65536", {}, -1, false},
         {"-1", {}, -1, false},
         {"50x", {}, -1, false},
