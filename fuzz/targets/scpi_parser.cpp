@@ -1,6 +1,6 @@
 // Fuzz target: the remote control's protocol layer on a client's byte stream. Input: one byte,
 // the size of the pieces the stream arrives in (0: all at once), then the stream itself. The
-// stream is cut into lines, each parsed against a command table shaped like the program's, and
+// stream is cut into lines, each parsed against the program's command table, and
 // every parameter goes through every conversion.
 // Checked: the lines are the same however the stream is cut, no line is longer than the limit,
 // each command's parameters and suffixes are within its entry's bounds, a converted number is
@@ -9,6 +9,7 @@
 #include "FuzzCheck.h"
 #include "FuzzInput.h"
 
+#include "remote/RemoteControl.h"
 #include "remote/ScpiFormat.h"
 #include "remote/ScpiLine.h"
 #include "remote/ScpiParam.h"
@@ -22,37 +23,14 @@ namespace {
 
 using namespace kamre::remote;
 
+// The program's own commands, and one header of two suffixes, which none of them has.
 const CommandTable& table()
 {
-    static const CommandTable t({
-        {"*IDN", Form::Query, 1},
-        {"*RST", Form::Set, 2, {0, 0}},
-        {"*CLS", Form::Set, 3, {0, 0}},
-        {"*ESE", Form::Both, 4},
-        {"*ESR", Form::Query, 5},
-        {"*STB", Form::Query, 6},
-        {"*OPC", Form::Both, 7, {0, 0}},
-        {":RUN", Form::Set, 10, {0, 0}},
-        {":STOP", Form::Set, 11, {0, 0}},
-        {":SINGle", Form::Set, 12, {0, 0}},
-        {":ACQuire:STATe", Form::Query, 13},
-        {":TIMebase:SCALe", Form::Both, 20},
-        {":TIMebase:POSition", Form::Both, 21},
-        {":CHANnel#:DELay", Form::Both, 22},
-        {":CHANnel#:SCALe", Form::Both, 30},
-        {":CHANnel#:DISPlay", Form::Both, 31},
-        {":CHANnel#:INPut", Form::Both, 32},
-        {":TRIGger:SOURce", Form::Both, 40},
-        {":TRIGger:SLOPe", Form::Both, 41},
-        {":TRIGger:LEVel", Form::Both, 42},
-        {":MEASure:FREQuency", Form::Query, 50, {0, 0}, {0, 1}},
-        {":MEASure:STATistics", Form::Query, 51, {0, 0}, {1, 2}},
-        {":WAVeform:SOURce", Form::Both, 60},
-        {":WAVeform:DATA", Form::Query, 61},
-        {":REFerence#:CHANnel#:SAVE", Form::Set, 62, {0, 0}},
-        {":SYSTem:ERRor", Form::Query, 70},
-        {":SYSTem:SETup", Form::Both, 71},
-    });
+    static const CommandTable t = [] {
+        std::vector<CommandEntry> e = commandEntries();
+        e.push_back({":REFerence#:CHANnel#:SAVE", Form::Set, 1000, {0, 0}});
+        return CommandTable(std::move(e));
+    }();
     return t;
 }
 

@@ -87,65 +87,6 @@ constexpr const char* kMeasures[] = {
 constexpr int kMeasureCount = int(sizeof kMeasures / sizeof kMeasures[0]);
 static_assert(kMeasureCount == int(MeasureKind::DutyCycle) + 1);
 
-std::vector<CommandEntry> commandEntries()
-{
-    std::vector<CommandEntry> e = {
-        {"*IDN", Form::Query, Idn},
-        {"*RST", Form::Set, Rst, {0, 0}},
-        {"*CLS", Form::Set, Cls, {0, 0}},
-        {"*ESE", Form::Both, Ese},
-        {"*ESR", Form::Query, Esr},
-        {"*STB", Form::Query, Stb},
-        {"*OPC", Form::Both, Opc, {0, 0}},
-        {"*WAI", Form::Set, Wai, {0, 0}},
-        {"*TST", Form::Query, Tst},
-        {":SYSTem:ERRor", Form::Query, SystError},
-        {":SYSTem:ERRor:NEXT", Form::Query, SystError},
-        {":RUN", Form::Set, Run, {0, 0}},
-        {":STOP", Form::Set, Stop, {0, 0}},
-        {":SINGle", Form::Set, Single, {0, 0}},
-        {":ACQuire:STATe", Form::Query, AcqState},
-        {":TIMebase:SCALe", Form::Both, TimeScale},
-        {":TIMebase:POSition", Form::Both, TimePosition},
-        {":CHANnel#:SCALe", Form::Both, ChanScale},
-        {":CHANnel#:DISPlay", Form::Both, ChanDisplay},
-        {":CHANnel#:INVert", Form::Both, ChanInvert},
-        {":CHANnel#:INPut", Form::Both, ChanInput},
-        {":CHANnel#:DELay", Form::Both, ChanDelay},
-        {":CHANnel#:POSition", Form::Both, ChanPosition},
-        {":TRIGger:LEVel", Form::Both, TrigLevel},
-        {":TRIGger:SOURce", Form::Both, TrigSource},
-        {":TRIGger:SLOPe", Form::Both, TrigSlope},
-        {":TRIGger:HYSTeresis", Form::Both, TrigHysteresis},
-        {":TRIGger:TIMEout", Form::Both, TrigTimeout},
-        {":WAVeform:SOURce", Form::Both, WavSource},
-        {":WAVeform:FORMat", Form::Both, WavFormat},
-        {":WAVeform:DATA", Form::Query, WavData},
-        {":WAVeform:POINts", Form::Query, WavPoints},
-        {":WAVeform:PREamble", Form::Query, WavPreamble},
-        {":MEASure:ALL", Form::Query, MeasureAll, {0, 0}, {1, 1}},
-        {":SYSTem:SETup", Form::Both, SystSetup},
-        {":DISPlay:DATA", Form::Query, DispData, {0, 0}, {0, 1}},
-        {":SPECtrum:DATA", Form::Query, SpecData, {0, 0}, {1, 1}},
-        {":SPECtrum:PEAK", Form::Query, SpecPeak, {0, 0}, {1, 1}},
-        {":SPECtrum:WINDow", Form::Both, SpecWindow},
-        {":MEASure:STATistics", Form::Query, MeasStatistics, {0, 0}, {2, 2}},
-        {":MEASure:STATistics:RESet", Form::Set, MeasStatisticsReset, {0, 0}},
-        {":ACQuire:AVERage", Form::Both, AcqAverage},
-        {":ACQuire:AVERage:COUNt", Form::Both, AcqAverageCount},
-        {":ACQuire:AVERage:MODE", Form::Both, AcqAverageMode},
-        {":ACQuire:AVERage:CURRent", Form::Query, AcqAverageCurrent},
-        {":REFerence#:SAVE", Form::Set, RefSave},
-        {":REFerence#:DISPlay", Form::Both, RefDisplay},
-        {":MATH:OPERation", Form::Both, MathOperation},
-        {":MATH:DISPlay", Form::Both, MathDisplay},
-        {":MATH:SCALe", Form::Both, MathScale},
-    };
-    for (int i = 0; i < kMeasureCount; ++i)
-        e.push_back({kMeasures[i], Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
-    return e;
-}
-
 // Seconds per division of a time base: its 64 points per division at its points per second.
 double secondsPerDivision(const panel::TimeBaseEntry& e)
 {
@@ -230,6 +171,65 @@ int channelOf(const Command& c)
 }
 
 } // namespace
+
+std::vector<CommandEntry> commandEntries()
+{
+    std::vector<CommandEntry> e = {
+        {"*IDN", Form::Query, Idn},
+        {"*RST", Form::Set, Rst, {0, 0}},
+        {"*CLS", Form::Set, Cls, {0, 0}},
+        {"*ESE", Form::Both, Ese},
+        {"*ESR", Form::Query, Esr},
+        {"*STB", Form::Query, Stb},
+        {"*OPC", Form::Both, Opc, {0, 0}},
+        {"*WAI", Form::Set, Wai, {0, 0}},
+        {"*TST", Form::Query, Tst},
+        {":SYSTem:ERRor", Form::Query, SystError},
+        {":SYSTem:ERRor:NEXT", Form::Query, SystError},
+        {":RUN", Form::Set, Run, {0, 0}},
+        {":STOP", Form::Set, Stop, {0, 0}},
+        {":SINGle", Form::Set, Single, {0, 0}},
+        {":ACQuire:STATe", Form::Query, AcqState},
+        {":TIMebase:SCALe", Form::Both, TimeScale},
+        {":TIMebase:POSition", Form::Both, TimePosition},
+        {":CHANnel#:SCALe", Form::Both, ChanScale},
+        {":CHANnel#:DISPlay", Form::Both, ChanDisplay},
+        {":CHANnel#:INVert", Form::Both, ChanInvert},
+        {":CHANnel#:INPut", Form::Both, ChanInput},
+        {":CHANnel#:DELay", Form::Both, ChanDelay},
+        {":CHANnel#:POSition", Form::Both, ChanPosition},
+        {":TRIGger:LEVel", Form::Both, TrigLevel},
+        {":TRIGger:SOURce", Form::Both, TrigSource},
+        {":TRIGger:SLOPe", Form::Both, TrigSlope},
+        {":TRIGger:HYSTeresis", Form::Both, TrigHysteresis},
+        {":TRIGger:TIMEout", Form::Both, TrigTimeout},
+        {":WAVeform:SOURce", Form::Both, WavSource},
+        {":WAVeform:FORMat", Form::Both, WavFormat},
+        {":WAVeform:DATA", Form::Query, WavData},
+        {":WAVeform:POINts", Form::Query, WavPoints},
+        {":WAVeform:PREamble", Form::Query, WavPreamble},
+        {":MEASure:ALL", Form::Query, MeasureAll, {0, 0}, {1, 1}},
+        {":SYSTem:SETup", Form::Both, SystSetup},
+        {":DISPlay:DATA", Form::Query, DispData, {0, 0}, {0, 1}},
+        {":SPECtrum:DATA", Form::Query, SpecData, {0, 0}, {1, 1}},
+        {":SPECtrum:PEAK", Form::Query, SpecPeak, {0, 0}, {1, 1}},
+        {":SPECtrum:WINDow", Form::Both, SpecWindow},
+        {":MEASure:STATistics", Form::Query, MeasStatistics, {0, 0}, {2, 2}},
+        {":MEASure:STATistics:RESet", Form::Set, MeasStatisticsReset, {0, 0}},
+        {":ACQuire:AVERage", Form::Both, AcqAverage},
+        {":ACQuire:AVERage:COUNt", Form::Both, AcqAverageCount},
+        {":ACQuire:AVERage:MODE", Form::Both, AcqAverageMode},
+        {":ACQuire:AVERage:CURRent", Form::Query, AcqAverageCurrent},
+        {":REFerence#:SAVE", Form::Set, RefSave},
+        {":REFerence#:DISPlay", Form::Both, RefDisplay},
+        {":MATH:OPERation", Form::Both, MathOperation},
+        {":MATH:DISPlay", Form::Both, MathDisplay},
+        {":MATH:SCALe", Form::Both, MathScale},
+    };
+    for (int i = 0; i < kMeasureCount; ++i)
+        e.push_back({kMeasures[i], Form::Query, MeasureFirst + i, {0, 0}, {1, 1}});
+    return e;
+}
 
 RemoteControl::RemoteControl(Session& session, QString version, QObject* parent)
     : QObject(parent), m_session(session), m_version(std::move(version)), m_table(commandEntries())

@@ -27,6 +27,9 @@ namespace remote {
 
 enum class WaveFormat { Ascii, Word, Float };
 
+// The commands the remote control answers, as the parser takes them.
+std::vector<CommandEntry> commandEntries();
+
 class RemoteControl : public QObject {
     Q_OBJECT
 public:
