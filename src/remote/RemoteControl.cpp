@@ -170,6 +170,31 @@ int channelOf(const Command& c)
     return c.suffixes.empty() ? 1 : c.suffixes.front();
 }
 
+// Points 1..640 of a trace's thousandths (millivolts) as comma-separated volts.
+QByteArray asciiVolts(const MvArray& mv)
+{
+    QByteArray text;
+    text.reserve(RemoteControl::kWavePoints * 13);
+    for (int i = 1; i <= RemoteControl::kWavePoints; ++i) {
+        if (i > 1) text += ',';
+        text += formatNR3(mv[std::size_t(i)] / 1000.0);
+    }
+    return text;
+}
+
+// The same as a definite-length block of 32-bit little-endian floats.
+QByteArray floatVoltsBlock(const MvArray& mv)
+{
+    QByteArray bytes(RemoteControl::kWavePoints * 4, Qt::Uninitialized);
+    for (int i = 0; i < RemoteControl::kWavePoints; ++i) {
+        const float v = float(mv[std::size_t(i + 1)] / 1000.0);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        qToLittleEndian<std::uint32_t>(bits, bytes.data() + 4 * i);
+    }
+    return formatBlock(bytes);
+}
+
 } // namespace
 
 std::vector<CommandEntry> commandEntries()
@@ -760,16 +785,9 @@ ScpiError RemoteControl::waveformData(const Client& client, QByteArray* answer) 
     // Never a half-written sweep: until one has completed there is nothing to send.
     if (!k.valid) return ScpiError::SettingsConflict;
     switch (client.format) {
-    case WaveFormat::Ascii: {
-        QByteArray text;
-        text.reserve(kWavePoints * 13);
-        for (int i = 1; i <= kWavePoints; ++i) {
-            if (i > 1) text += ',';
-            text += formatNR3(k.mv[std::size_t(i)] / 1000.0);
-        }
-        *answer = text;
+    case WaveFormat::Ascii:
+        *answer = asciiVolts(k.mv);
         return ScpiError::None;
-    }
     case WaveFormat::Word: {
         QByteArray bytes(kWavePoints * 2, Qt::Uninitialized);
         for (int i = 0; i < kWavePoints; ++i)
@@ -777,17 +795,9 @@ ScpiError RemoteControl::waveformData(const Client& client, QByteArray* answer) 
         *answer = formatBlock(bytes);
         return ScpiError::None;
     }
-    case WaveFormat::Float: {
-        QByteArray bytes(kWavePoints * 4, Qt::Uninitialized);
-        for (int i = 0; i < kWavePoints; ++i) {
-            const float v = float(k.mv[std::size_t(i + 1)] / 1000.0);
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &v, sizeof bits);
-            qToLittleEndian<std::uint32_t>(bits, bytes.data() + 4 * i);
-        }
-        *answer = formatBlock(bytes);
+    case WaveFormat::Float:
+        *answer = floatVoltsBlock(k.mv);
         return ScpiError::None;
-    }
     }
     return ScpiError::ExecutionError;
 }
@@ -862,25 +872,8 @@ ScpiError RemoteControl::traceData(const Client& client, QByteArray* answer) con
     if (client.format == WaveFormat::Word) return ScpiError::SettingsConflict;
     const auto samples = m_session.panel().refMath().traceSamples(TraceId(client.waveSource - 1));
     if (!samples) return ScpiError::SettingsConflict;
-    const MvArray& v = samples->values;
-    if (client.format == WaveFormat::Ascii) {
-        QByteArray text;
-        text.reserve(kWavePoints * 13);
-        for (int i = 1; i <= kWavePoints; ++i) {
-            if (i > 1) text += ',';
-            text += formatNR3(v[std::size_t(i)] / 1000.0);
-        }
-        *answer = text;
-        return ScpiError::None;
-    }
-    QByteArray bytes(kWavePoints * 4, Qt::Uninitialized);
-    for (int i = 0; i < kWavePoints; ++i) {
-        const float f = float(v[std::size_t(i + 1)] / 1000.0);
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &f, sizeof bits);
-        qToLittleEndian<std::uint32_t>(bits, bytes.data() + 4 * i);
-    }
-    *answer = formatBlock(bytes);
+    *answer = client.format == WaveFormat::Ascii ? asciiVolts(samples->values)
+                                                 : floatVoltsBlock(samples->values);
     return ScpiError::None;
 }
 
