@@ -16,7 +16,6 @@
 
 #include <QtEndian>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -185,14 +184,7 @@ QByteArray asciiVolts(const MvArray& mv)
 // The same as a definite-length block of 32-bit little-endian floats.
 QByteArray floatVoltsBlock(const MvArray& mv)
 {
-    QByteArray bytes(RemoteControl::kWavePoints * 4, Qt::Uninitialized);
-    for (int i = 0; i < RemoteControl::kWavePoints; ++i) {
-        const float v = float(mv[std::size_t(i + 1)] / 1000.0);
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        qToLittleEndian<std::uint32_t>(bits, bytes.data() + 4 * i);
-    }
-    return formatBlock(bytes);
+    return formatFloatBlock(mv.data() + 1, std::size_t(RemoteControl::kWavePoints), 1000.0);
 }
 
 } // namespace

@@ -5,9 +5,6 @@
 #include "frontpanel/SpectrumModel.h"
 #include "remote/ScpiFormat.h"
 
-#include <QtEndian>
-#include <cstring>
-
 namespace kamre::remote {
 
 namespace {
@@ -53,14 +50,7 @@ ScpiError spectrumData(SpectrumModel& model, QByteArrayView source, QByteArray* 
     const Spectrum* s = spectrumOf(model, source, &e);
     if (!s) return e;
     const std::vector<double>& levels = s->levelsDbv();
-    QByteArray bytes(qsizetype(levels.size() * 4), Qt::Uninitialized);
-    for (std::size_t k = 0; k < levels.size(); ++k) {
-        const float v = float(levels[k]);
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        qToLittleEndian<std::uint32_t>(bits, bytes.data() + 4 * k);
-    }
-    *answer = formatBlock(bytes);
+    *answer = formatFloatBlock(levels.data(), levels.size());
     return ScpiError::None;
 }
 

@@ -1,7 +1,10 @@
 // Answer formats.
 #include "remote/ScpiFormat.h"
 
+#include <QtEndian>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace kamre::remote {
 
@@ -41,6 +44,18 @@ QByteArray formatBlock(QByteArrayView bytes)
     out.append(bytes);
     out.append('\n');
     return out;
+}
+
+QByteArray formatFloatBlock(const double* values, std::size_t count, double divisor)
+{
+    QByteArray bytes(qsizetype(count * 4), Qt::Uninitialized);
+    for (std::size_t k = 0; k < count; ++k) {
+        const float v = float(values[k] / divisor);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        qToLittleEndian<std::uint32_t>(bits, bytes.data() + 4 * k);
+    }
+    return formatBlock(bytes);
 }
 
 } // namespace kamre::remote

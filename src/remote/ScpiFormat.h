@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <cstddef>
 #include <cstdint>
 
 namespace kamre::remote {
@@ -23,5 +24,9 @@ QByteArray formatString(QByteArrayView text);
 // A definite-length block: '#', the number of length digits, the length, the bytes, then a
 // newline (which ends the answer; it is not counted in the length). An empty block is "#10".
 QByteArray formatBlock(QByteArrayView bytes);
+
+// count values, each divided by divisor and rounded to a 32-bit float, as a definite-length
+// block of little-endian floats.
+QByteArray formatFloatBlock(const double* values, std::size_t count, double divisor = 1.0);
 
 } // namespace kamre::remote

@@ -52,6 +52,16 @@ TEST(FormatBlock, LengthDigitsLengthBytesNewline)
     EXPECT_EQ(formatBlock(binary), QByteArray("#13\0\n\xff\n", 7));
 }
 
+// IEEE 754 single precision, little-endian: 1.0 is 3F800000, -2.5 is C0200000, 1.5 is 3FC00000.
+TEST(FormatFloatBlock, LittleEndianFloatsOfTheValuesOverTheDivisor)
+{
+    const double values[] = {1.0, -2.5};
+    EXPECT_EQ(formatFloatBlock(values, 2), QByteArray("#18\x00\x00\x80\x3f\x00\x00\x20\xc0\n", 12));
+    const double millivolts[] = {1500.0};
+    EXPECT_EQ(formatFloatBlock(millivolts, 1, 1000.0), QByteArray("#14\x00\x00\xc0\x3f\n", 8));
+    EXPECT_EQ(formatFloatBlock(values, 0), QByteArray("#10\n"));
+}
+
 TEST(FormatBlock, ReadsBackAsTheSameBytes)
 {
     for (const qsizetype n : {0, 1, 9, 10, 99, 100, 65535, 100000}) {
